@@ -34,7 +34,7 @@ qint64 skontoProz(const FaktStruct &f)
 
 // "Re. #12/26 Müller", "Eink. #7/26 …", "Gutschr. #3/26 …"; with discount
 // "Re. #12/26 Skonto Müller".
-QString bookingText(const FaktStruct &f, const QString &name, bool discount)
+QString bookingText(const FaktStruct &f, const Dict &faktDic, bool discount)
 {
     const int kind = f.fStatus();
     const QString prefix = kind == kBestellung   ? QStringLiteral("Eink.")
@@ -42,9 +42,10 @@ QString bookingText(const FaktStruct &f, const QString &name, bool discount)
                                                  : QStringLiteral("Re.");
     // The number as the document prints it, with its year.
     const ClFaktur::PrintedNumber number =
-        kind != kBestellung && f.fRech_nr() != 0 ? ClFaktur::rechNumber(f) : ClFaktur::faktNumber(f);
+        kind != kBestellung && f.fRech_nr() != 0 ? ClFaktur::rechNumber(f) : ClFaktur::faktNumber(f, faktDic);
     return QStringLiteral("%1 #%2 %3%4")
-        .arg(prefix, number.text(), discount ? QStringLiteral("Skonto ") : QString(), name);
+        .arg(prefix, number.text(), discount ? QStringLiteral("Skonto ") : QString(),
+             dicString(faktDic, QStringLiteral("Name")));
 }
 
 bool isGeldKonto(qint32 link)
@@ -323,7 +324,7 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
     if (ask)
         askCashDiscount(faktur, fPos);
     ClBuchung &journal = *ClBuchung::adr4c();
-    const QString text = bookingText(faktur.fakt(fPos), dicString(faktDic, QStringLiteral("Name")), false);
+    const QString text = bookingText(faktur.fakt(fPos), faktDic, false);
     const QList<Amount> grosses = slotGrosses(faktDic, slots);
     const QList<Amount> discounts = faktur.fakt(fPos).flag2(kSubSkonto)
                                         ? discountShares(grosses, skontoProz(faktur.fakt(fPos)))
@@ -404,7 +405,6 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
     const QList<Amount> downShares = downPaymentShares(grosses, ClFaktur::sumAnzahlung(faktDic));
     const int kind = f.fStatus();
     const bool keyed = anyKeyed(journal, f.f_link());
-    const QString name = dicString(faktDic, QStringLiteral("Name"));
     const QString transferTitle = kind == kBestellung ? QStringLiteral("Kreditor Umbuchung editieren")
                                                       : QStringLiteral("Debitor Umbuchung editieren");
     QList<qint32> taken; // Links: the indexes move with every re-sort
@@ -459,7 +459,7 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
             errorBox(fmt("Für die Umbuchung der Zahlung von „%@“ gibt es kein zweites Geldkonto.|Bitte im "
                          "folgenden Fenster das Konto wählen, auf das die Zahlung geht.",
                          kontoName(moneyLink)));
-        qint64 transfer = newDocumentBooking(journal, f, bookingText(f, name, false));
+        qint64 transfer = newDocumentBooking(journal, f, bookingText(f, faktDic, false));
         if (transfer < 0) {
             ok = false;
             break;
@@ -485,7 +485,7 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         if (!subSkonto)
             continue;
         const DayNumber day = journal.lastBuchung.date() != 0 ? journal.lastBuchung.date() : transferDay;
-        qint64 discount = newDocumentBooking(journal, f, bookingText(f, name, true));
+        qint64 discount = newDocumentBooking(journal, f, bookingText(f, faktDic, true));
         if (discount < 0) {
             ok = false;
             break;
@@ -534,7 +534,7 @@ bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before)
     ClBuchung &journal = *ClBuchung::adr4c();
     const bool keyed = anyKeyed(journal, f.f_link());
     const QString text = QStringLiteral("Anzahlung ") +
-                         bookingText(f, dicString(faktDic, QStringLiteral("Name")), false);
+                         bookingText(f, faktDic, false);
     QList<qint32> taken;
     bool ok = true;
     for (qsizetype j = 0; j < slots.size(); ++j) {

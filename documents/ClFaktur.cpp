@@ -152,7 +152,7 @@ qint64 ClFaktur::searchFaktNr(qint64 number, bool showError, qint64 skipIndex, i
         const FaktStruct &r = fakt(i);
         if (i == skipIndex || r.deleted() || r.fFakt_nr() != number)
             continue;
-        if (year != 0 && yearOf(earliestFormArtDate(r)) != year)
+        if (year != 0 && faktNumberYear(r, faktDic(i)) != year)
             continue;
         found = i;
         break;

@@ -142,10 +142,16 @@ public:
         int year = 0; // the calendar year carried, 0 when printed bare
         QString text() const;
     };
-    // The document number (its year: of its earliest date) and the invoice
+    // The document number (its year: the one it was given in) and the invoice
     // number (its year: of the invoice day, a credit note's of its own day).
     // Every text that names a document's number takes it from these.
-    static PrintedNumber faktNumber(const FaktStruct &record);
+    static PrintedNumber faktNumber(const FaktStruct &record, const Dict &faktDic);
+    // The year the document number belongs to (0 undated): the year it was
+    // given in, else the year of the earliest date.
+    static int faktNumberYear(const FaktStruct &record, const Dict &faktDic);
+    // Keeps the number's year before an edit moves the earliest date into
+    // another year; a number typed anew belongs to the edited dates' year.
+    static void keepFaktNumberYear(const FaktStruct &before, const FaktStruct &after, const Dict &faktDic);
     static PrintedNumber rechNumber(const FaktStruct &record);
     // "12/26", "12", "Entwurf"; the invoice number shows nothing while 0.
     QString faktNrText(qint64 index) const;

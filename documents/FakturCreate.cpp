@@ -95,6 +95,7 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
         protocolLog("New Faktur 0x%lX", qint64(quint32(link)));
     r.setFRech_nr(0);
     r.setFFakt_nr(0);
+    d.remove(faktkey::kFaktNrJahr);
     setDicLong(d, kLink, link);
     d.remove(QStringLiteral("IcalId"));
     FakturDicView(d).setMitarbeiter(dicLong(secData, QStringLiteral("MitarbeiterLink")));

@@ -59,6 +59,12 @@ inline const QString kSourceLink = QStringLiteral("SourceLink");
 inline const QString kSourceLinkArray = QStringLiteral("SourceLinkArray");
 // Set when the document's e-invoice (XML) was written to a file.
 inline const QString kXRechWritten = QStringLiteral("XRechWritten");
+// The year the document number was given in: a date typed or stamped
+// later (a quote sent again next year) must not move the number into
+// another year's sequence, where it would read as another document's.
+// Absent on documents numbered before it was kept: their earliest date's
+// year is the number's year.
+inline const QString kFaktNrJahr = QStringLiteral("FaktNrJahr");
 inline const QString kDataSize = QStringLiteral("DataSize");
 inline const QString kSyncAlways = QStringLiteral("SyncAlways");
 } // namespace faktkey

@@ -35,17 +35,18 @@ int numberingYear(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : C
 
 } // namespace
 
-std::optional<QString> duplicateFaktNrMessage(const ClFaktur &store, qint64 index, const FaktStruct &edited)
+std::optional<QString> duplicateFaktNrMessage(const ClFaktur &store, qint64 index, const FaktStruct &edited,
+                                              const Dict &editedDic)
 {
     const qint64 number = edited.fFakt_nr();
     if (number == 0)
         return std::nullopt;
-    const int year = numberingYear(ClFaktur::earliestFormArtDate(edited));
+    const int year = ClFaktur::faktNumberYear(edited, editedDic);
     qint64 highest = 0;
     bool taken = false;
     for (qint64 i = 0; i < store.count(); ++i) {
         const FaktStruct &r = store.fakt(i);
-        if (i == index || r.deleted() || numberingYear(ClFaktur::earliestFormArtDate(r)) != year)
+        if (i == index || r.deleted() || ClFaktur::faktNumberYear(r, store.faktDic(i)) != year)
             continue;
         highest = std::max<qint64>(highest, r.fFakt_nr());
         taken = taken || r.fFakt_nr() == number;

@@ -16,10 +16,12 @@ namespace orv {
 class ClFaktur;
 
 // The message when another live document of the edited one's numbering
-// year (the year of its first date) holds its document number; nothing
-// when the number is 0 or free. `edited` is the record as the editor holds
-// it, `index` the record it will be written to.
-std::optional<QString> duplicateFaktNrMessage(const ClFaktur &store, qint64 index, const FaktStruct &edited);
+// year (the year its number was given in) holds its document number;
+// nothing when the number is 0 or free. `edited` and `editedDic` are the
+// record and dictionary as the editor holds them, `index` the record they
+// will be written to.
+std::optional<QString> duplicateFaktNrMessage(const ClFaktur &store, qint64 index, const FaktStruct &edited,
+                                              const Dict &editedDic);
 
 // The same for the invoice number, in the year of the invoice date (the
 // credit-note date for a credit note). Credit notes count only with the

@@ -205,10 +205,11 @@ void ClFaktur::consistencyCheck()
     const Array docs = data();
     const QString test = QStringLiteral("Test");
     const QString area = QStringLiteral("Formulardaten");
-    auto named = [this](qint64 k) {
+    auto named = [this, &docs](qint64 k) {
         const FaktStruct &r = fakt(k);
-        return fmt("Formular %ld (Nr. %ld, Jahr %ld)", k + 1, qint64(r.fFakt_nr()),
-                   qint64(yearOfDay(earliestFormArtDate(r))));
+        const qint64 idx = r.fDicIdx();
+        const Dict d = idx >= 0 && idx < docs.count() ? docs.at(idx).toDict() : Dict();
+        return fmt("Formular %ld (Nr. %ld, Jahr %ld)", k + 1, qint64(r.fFakt_nr()), qint64(faktNumberYear(r, d)));
     };
     if (count() != docs.count())
         errList(consistencyCountText(area, count(), QStringLiteral("Formular"), QStringLiteral("Formulare"),

@@ -2,9 +2,11 @@
 // from a lowest number the user may set, and shown with their year.
 
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <QSet>
@@ -50,10 +52,11 @@ void ClFaktur::assignFakturNumbers(qint64 index)
         QSet<qint64> taken;
         for (qint64 i = 0; i < count(); ++i) {
             const FaktStruct &r = fakt(i);
-            if (!r.deleted() && r.fFakt_nr() != 0 && (!f || numberYearOf(earliestFormArtDate(r)) == y))
+            if (!r.deleted() && r.fFakt_nr() != 0 && (!f || faktNumberYear(r, faktDic(i)) == y))
                 taken.insert(r.fFakt_nr());
         }
         rec.setFFakt_nr(qint32(nextNumber(taken, prefLong(QStringLiteral("NextFaktNr"), 0))));
+        setDicLong(dic, faktkey::kFaktNrJahr, y);
         markFakturChanged(dic);
     }
     const bool creditNotes = prefBool(QStringLiteral("GutschriftRechNr"), false);
@@ -93,11 +96,32 @@ QString ClFaktur::PrintedNumber::text() const
     return year != 0 ? fmt("%ld/%02ld", number, qint64(year % 100)) : fmt("%ld", number);
 }
 
-ClFaktur::PrintedNumber ClFaktur::faktNumber(const FaktStruct &r)
+int ClFaktur::faktNumberYear(const FaktStruct &r, const Dict &faktDic)
 {
-    const DayNumber day = earliestFormArtDate(r);
-    const bool withYear = r.fFakt_nr() != 0 && perYear() && day != kOpenEndDay;
-    return {r.fFakt_nr(), withYear ? numberYearOf(day) : 0};
+    const qint64 kept = r.fFakt_nr() != 0 ? dicLong(faktDic, faktkey::kFaktNrJahr) : 0;
+    return kept > 0 ? int(kept) : numberYearOf(earliestFormArtDate(r));
+}
+
+void ClFaktur::keepFaktNumberYear(const FaktStruct &before, const FaktStruct &after, const Dict &faktDic)
+{
+    if (after.fFakt_nr() == 0) {
+        faktDic.remove(faktkey::kFaktNrJahr);
+        return;
+    }
+    const int edited = numberYearOf(earliestFormArtDate(after));
+    const int year = after.fFakt_nr() == before.fFakt_nr() ? faktNumberYear(before, faktDic) : edited;
+    // Only a year the dates no longer give is written, so an editor that
+    // moved no date into another year changes nothing.
+    if (year != 0 && year != edited)
+        setDicLong(faktDic, faktkey::kFaktNrJahr, year);
+    else if (after.fFakt_nr() != before.fFakt_nr())
+        faktDic.remove(faktkey::kFaktNrJahr);
+}
+
+ClFaktur::PrintedNumber ClFaktur::faktNumber(const FaktStruct &r, const Dict &faktDic)
+{
+    const bool withYear = r.fFakt_nr() != 0 && perYear();
+    return {r.fFakt_nr(), withYear ? faktNumberYear(r, faktDic) : 0};
 }
 
 ClFaktur::PrintedNumber ClFaktur::rechNumber(const FaktStruct &r)
@@ -110,7 +134,7 @@ ClFaktur::PrintedNumber ClFaktur::rechNumber(const FaktStruct &r)
 QString ClFaktur::faktNrText(qint64 index) const
 {
     const FaktStruct &r = fakt(index);
-    return r.fFakt_nr() == 0 ? QStringLiteral("Entwurf") : faktNumber(r).text();
+    return r.fFakt_nr() == 0 ? QStringLiteral("Entwurf") : faktNumber(r, faktDic(index)).text();
 }
 
 QString ClFaktur::rechNrText(qint64 index) const

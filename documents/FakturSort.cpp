@@ -115,7 +115,7 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
         n[1] = -dicLong(d, faktkey::kGericht);
         break;
     case kSortFakturNr:
-        n[0] = perYear ? ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(r)) : 0;
+        n[0] = perYear ? ClFaktur::faktNumberYear(r, d) : 0;
         n[1] = r.fFakt_nr();
         break;
     case kSortRechNr:

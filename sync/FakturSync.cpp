@@ -97,7 +97,7 @@ void reportDoubleNumbers(ClFaktur &f, qint64 index)
     const Dict d = f.faktDic(index);
     const QString name = dicString(d, faktkey::kName);
     if (r.fFakt_nr() != 0) {
-        const int year = yearOf(ClFaktur::earliestFormArtDate(r));
+        const int year = ClFaktur::faktNumberYear(r, d);
         const qint64 other = f.searchFaktNr(r.fFakt_nr(), false, index, year);
         if (other >= 0)
             errList(fmt("Fakturierungs-Nr. %d aus %ld an \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
@@ -150,7 +150,7 @@ qint64 sendChangedFaktur(ClSyncServer &station)
             if (f.isDeleted(l.index) != deleted || !due(l.record))
                 continue;
             const FaktStruct &r = f.fakt(l.index);
-            const int year = yearOf(ClFaktur::earliestFormArtDate(r));
+            const int year = ClFaktur::faktNumberYear(r, l.record);
             if (sendRecord(station, QByteArrayView(r.bytes(), faktfield::kSize), l.record, 0x30400,
                            quint32(r.f_link()), fileId, fmt("F%ld/%ld", qint64(r.fFakt_nr()), qint64(year % 100)))) {
                 ++sent;
@@ -200,7 +200,7 @@ int receiveFaktur(const SyncReceipt &r)
         return fmt("Geänderter Fakturierungs-Datensatz an \"%@\" (Nr. %ld in %ld) wurde von neuerem Datensatz "
                    "überschrieben.",
                    dicString(local, QStringLiteral("Name")), qint64(own.fFakt_nr()),
-                   qint64(yearOf(ClFaktur::earliestFormArtDate(own))));
+                   qint64(ClFaktur::faktNumberYear(own, local)));
     });
     if (refused)
         return refused;

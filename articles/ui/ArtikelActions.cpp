@@ -537,9 +537,7 @@ void ArtikelActions::calcInventoryStock(DayNumber from, DayNumber to)
             if (!counts)
                 continue;
             if (dated >= 2)
-                errList(fmt("Faktur Nr. %ld/%ld ist nicht eindeutig Einkauf, Verkauf oder Gutschrift",
-                            qint64(docs->fakt(i).fFakt_nr()),
-                            qint64(ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(docs->fakt(i))))),
+                errList(fmt("Faktur Nr. %@ ist nicht eindeutig Einkauf, Verkauf oder Gutschrift", docs->faktNrText(i)),
                         MessageColor::Red);
             docs->updateLinesStock(i, dicArray(docs->faktDic(i), line::kLines), 100, kStockScratchSums, 0);
         }

@@ -99,7 +99,7 @@ QString itemLabel(const Dict &item)
 void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
-    const qint64 documentNr = store.fakt(fPos).fFakt_nr();
+    const QString documentNr = store.faktNrText(fPos);
     // A net price is raised to gross unless the order goes without VAT:
     // then the net price is the line's price.
     const bool netPrices = !state.orderVatFree && (!dicString(order, QStringLiteral("UmstId")).isEmpty() ||
@@ -114,13 +114,13 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
         const std::optional<Quantity> readQuantity = importHundredths(quantityText, ImportRounding::HalfAway);
         const bool noQuantity = quantityText.trimmed().isEmpty();
         if (importDropsDecimals(quantityText)) {
-            state.problems << fmt("Faktur %ld: Artikel %@ „%@“: Menge „%@“ hat mehr als zwei Nachkommastellen – "
+            state.problems << fmt("Faktur %@: Artikel %@ „%@“: Menge „%@“ hat mehr als zwei Nachkommastellen – "
                                   "nicht übernommen",
                                   documentNr, number, itemLabel(item), quantityText);
             continue;
         }
         if (!noQuantity && readQuantity.value_or(0) == 0) {
-            state.problems << fmt("Faktur %ld: Artikel %@ „%@“ hat Menge 0 und wurde nicht übernommen", documentNr,
+            state.problems << fmt("Faktur %@: Artikel %@ „%@“ hat Menge 0 und wurde nicht übernommen", documentNr,
                                   number, dicString(item, QStringLiteral("ArtklBezeich")));
             continue;
         }
@@ -132,7 +132,7 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
                     store.articles.allArticles ? store.articles.allArticles() : Array());
             article = state.articleIndex->find(number, ean);
             if (!article)
-                state.problems << fmt("Faktur %ld: Artikel mit Bestellnummer %@ / %@ ist nicht vorhanden", documentNr,
+                state.problems << fmt("Faktur %@: Artikel mit Bestellnummer %@ / %@ ist nicht vorhanden", documentNr,
                                       number, ean);
         } else {
             if (state.source == OrderSource::PrintShop)
@@ -141,7 +141,7 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
         }
         const QString priceText = dicString(item, QStringLiteral("ArtklPreis"));
         Amount price = parseImportAmount(priceText);
-        const QString label = fmt("Faktur %ld: Artikel %@ „%@“", documentNr, number, itemLabel(item));
+        const QString label = fmt("Faktur %@: Artikel %@ „%@“", documentNr, number, itemLabel(item));
         // A value beyond what a line holds would overflow the document's
         // sums: such an item is left out and listed.
         if (!noQuantity && !quantityFits(*readQuantity)) {
@@ -190,7 +190,7 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
             }
         } else {
             const QString missing =
-                fmt("Faktur %ld: Artikel-Nr. „%@“ (%@) ist nicht vorhanden", documentNr, number, itemLabel(item));
+                fmt("Faktur %@: Artikel-Nr. „%@“ (%@) ist nicht vorhanden", documentNr, number, itemLabel(item));
             if (state.source == OrderSource::PrintShop || state.source == OrderSource::ShopService)
                 state.problems << missing;
             else

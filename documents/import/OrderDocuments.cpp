@@ -98,8 +98,8 @@ void addArticleLine(OrderImportState &state, qint64 fPos, const QString &number,
 {
     const Dict article = findArtklByNr(number, false);
     if (!article) {
-        state.problems << fmt("Faktur %ld: Artikel-Nr. „%@“ (Versand) ist nicht vorhanden",
-                              qint64(ClFaktur::adr4c()->fakt(fPos).fFakt_nr()), number);
+        state.problems << fmt("Faktur %@: Artikel-Nr. „%@“ (Versand) ist nicht vorhanden",
+                              ClFaktur::adr4c()->faktNrText(fPos), number);
         return;
     }
     ClFaktur::LineRequest request;
@@ -159,9 +159,9 @@ void applyPrintShopDiscount(OrderImportState &state, qint64 fPos, const Dict &or
     qint64 gross = importAmountOrZero(order, QStringLiteral("ImportBrutto"));
     // Beyond an amount's limit the percentage below would overflow.
     if (!amountFits(discount) || !amountFits(gross)) {
-        state.problems << fmt("Faktur %ld: Rabatt „%@“ oder Brutto „%@“ liegt über 999.999.999,99 – ohne Rabatt "
+        state.problems << fmt("Faktur %@: Rabatt „%@“ oder Brutto „%@“ liegt über 999.999.999,99 – ohne Rabatt "
                               "übernommen",
-                              qint64(store.fakt(fPos).fFakt_nr()),
+                              store.faktNrText(fPos),
                               dicString(order, QStringLiteral("ImportRabattBetrag")),
                               dicString(order, QStringLiteral("ImportBrutto")));
         discount = gross = 0;
@@ -269,8 +269,8 @@ void addShipping(OrderImportState &state, qint64 fPos, const Dict &order)
     if (price == 0 && state.source != OrderSource::ShopService)
         return;
     if (!amountFits(price)) {
-        state.problems << fmt("Faktur %ld: Versand „%@“ liegt über 999.999.999,99 – nicht übernommen",
-                              qint64(ClFaktur::adr4c()->fakt(fPos).fFakt_nr()), text);
+        state.problems << fmt("Faktur %@: Versand „%@“ liegt über 999.999.999,99 – nicht übernommen",
+                              ClFaktur::adr4c()->faktNrText(fPos), text);
         return;
     }
     addArticleLine(state, fPos, QStringLiteral("Versand"), price);
@@ -343,8 +343,7 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
         const qint64 existing = documentWithOrderId(orderId);
         if (existing >= 0) {
             state.highestOrderId = qMax(state.highestOrderId, textIntegerValue(orderId));
-            state.problems << fmt("Shop-ID %@ ist in Faktur %ld schon vorhanden", orderId,
-                                  qint64(store.fakt(existing).fFakt_nr()));
+            state.problems << fmt("Shop-ID %@ ist in Faktur %@ schon vorhanden", orderId, store.faktNrText(existing));
             return std::nullopt;
         }
     }

@@ -597,7 +597,8 @@ int ClEditFaktur::collectData()
 {
     const quint64 t0 = msTimer();
     readFields();
-    if (const auto message = duplicateFaktNrMessage(*store_, edit_pos, last)) {
+    ClFaktur::keepFaktNumberYear(store_->fakt(edit_pos), last, aktDic);
+    if (const auto message = duplicateFaktNrMessage(*store_, edit_pos, last, aktDic)) {
         errorBox(*message);
         return 1;
     }

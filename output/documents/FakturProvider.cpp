@@ -107,50 +107,54 @@ DayNumber earliest(const Doc &x)
     return first != 65535 && first != 0 ? first : g.date;
 }
 
-// The year a year placeholder printed right after the number's placeholder
-// gives ("<FRECHNR>/<FRECHJAHR2>", a few separating characters between
-// them); 0 when none follows.
-int yearPrintedAfter(const Doc &x, const Placeholder &ph, qsizetype end)
+// Whether a year placeholder in the number's own line prints `year`,
+// before or after the number and whatever stands between them
+// ("<FRECHNR>/<FRECHJAHR2>", "<FRECHNR>/20<FRECHJAHR2>",
+// "<FRECHJAHR>-<FRECHNR>").
+bool yearPrintedInLine(const Doc &x, const Placeholder &ph, int year)
 {
-    qsizetype i = end;
-    while (i < ph.text.size() && ph.text[i] != u'>' && !isLineEnd(ph.text[i]))
-        ++i;
-    if (i >= ph.text.size() || ph.text[i] != u'>')
-        return 0;
-    ++i;
-    for (int separators = 0; separators < 3 && i < ph.text.size(); ++separators, ++i) {
-        const QChar c = ph.text[i];
-        if (c == u'<' || c.isLetterOrNumber() || isLineEnd(c))
-            break;
+    // The placeholder's text starts at its "<"; the format holds what
+    // stands before it in the line.
+    const bool whole = ph.format && ph.at >= 0 && ph.at < ph.format->text.size();
+    const QStringView text = whole ? QStringView(ph.format->text) : ph.text;
+    qsizetype from = whole ? ph.at : 0;
+    while (from > 0 && !isLineEnd(text[from - 1]))
+        --from;
+    qsizetype to = from;
+    while (to < text.size() && !isLineEnd(text[to]))
+        ++to;
+    for (qsizetype i = from; i < to; ++i) {
+        if (text[i] != u'<')
+            continue;
+        const QStringView rest = text.mid(i, to - i);
+        if (nameMatches(rest, u"<FRECHJAHR") && yearOfDayNumber(invoiceDate(x)) == year)
+            return true;
+        if (nameMatches(rest, u"<FJAHR") && yearOfDayNumber(earliest(x)) == year)
+            return true;
     }
-    const QStringView rest = ph.text.mid(i);
-    if (nameMatches(rest, u"<FRECHJAHR"))
-        return yearOfDayNumber(invoiceDate(x));
-    if (nameMatches(rest, u"<FJAHR"))
-        return yearOfDayNumber(earliest(x));
-    return 0;
+    return false;
 }
 
 // A number as the document list shows it: with numbers restarting each
 // year it carries its year ("1/26"), so two invoices never print the same
-// number. A format that prints the same year right after it (as formats
-// made before the numbers carried their year do) gets the bare number, so
-// the year is printed once.
-QString numberAsPrinted(ClFaktur::PrintedNumber number, const Doc &x, const Placeholder &ph, qsizetype end)
+// number. A format that prints the same year beside it in its line (as
+// formats made before the numbers carried their year do) gets the bare
+// number, so the year is printed once.
+QString numberAsPrinted(ClFaktur::PrintedNumber number, const Doc &x, const Placeholder &ph)
 {
-    if (number.year != 0 && number.year == yearPrintedAfter(x, ph, end))
+    if (number.year != 0 && yearPrintedInLine(x, ph, number.year))
         number.year = 0;
     return number.text();
 }
 
-QString invoiceNumberText(const Doc &x, const Placeholder &ph, qsizetype end)
+QString invoiceNumberText(const Doc &x, const Placeholder &ph)
 {
     if (x.r.fRech_nr() != 0)
-        return numberAsPrinted(ClFaktur::rechNumber(x.r), x, ph, end);
+        return numberAsPrinted(ClFaktur::rechNumber(x.r), x, ph);
     const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
     const int year = first != 65535 ? ClFaktur::yearOfDay(first) : yearOfDayNumber(g.date);
     if (x.r.fFakt_nr() != 0 && year < 2006)
-        return numberAsPrinted(ClFaktur::faktNumber(x.r), x, ph, end);
+        return numberAsPrinted(ClFaktur::faktNumber(x.r, x.d), x, ph);
     return QStringLiteral("***");
 }
 
@@ -248,7 +252,7 @@ const QList<ProviderName> &documentNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
              return text(o, ph, e,
-                         x.r.fFakt_nr() != 0 ? numberAsPrinted(ClFaktur::faktNumber(x.r), x, ph, e)
+                         x.r.fFakt_nr() != 0 ? numberAsPrinted(ClFaktur::faktNumber(x.r, x.d), x, ph)
                                              : QStringLiteral("***"));
          }},
         {QStringLiteral("<FJAHR"), [](OutputState &o, Placeholder &ph,
@@ -258,7 +262,7 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FTAG"), [](OutputState &o, Placeholder &ph,
                                      qsizetype e) { return number(o, ph, e, dayOfDayNumber(earliest(doc(o)))); }},
         {QStringLiteral("<FRECHNR"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(doc(o), ph, e)); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(doc(o), ph)); }},
         {QStringLiteral("<FRECHJAHR2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return number(o, ph, e, yearOfDayNumber(invoiceDate(doc(o))) % 100);

@@ -336,6 +336,60 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
         << mailProgram.mails.at(2).join(u' ').toStdString();
 }
 
+// The quote mail stamps today on last year's quote: its number stays the
+// one it was given in that year, so the header's OK does not find it taken
+// by this year's document of the same number, and the two never print alike.
+TEST_F(AppTest, AQuoteMailedAgainNextYearKeepsItsNumber)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    ClFaktur &docs = *controller()->Faktur;
+    qint64 quote = -1;
+    for (qint64 i = 0; i < docs.count() && quote < 0; ++i)
+        if (docs.fakt(i).fStatus() == kAngebot && !docs.isDeleted(i))
+            quote = i;
+    ASSERT_GE(quote, 0);
+    const int quoteYear = ClFaktur::yearOfDay(docs.fakt(quote).dateOld(kAngebot));
+    ASSERT_LT(quoteYear, ClFaktur::yearOfDay(todayDayNumber()));
+    const QString quoteNumber = docs.faktNrText(quote);
+    // This year's document with the same number.
+    ClFormular *window = newDocument(QStringLiteral("newFaktur0"), QStringLiteral("Kr"));
+    ASSERT_NE(window, nullptr);
+    const qint64 fresh = window->f_pos();
+    docs.fakt(fresh).setDateOld(kAngebot, todayDayNumber());
+    docs.fakt(fresh).setFFakt_nr(docs.fakt(quote).fFakt_nr());
+    const qint64 freshLink = docs.fakt(fresh).f_link();
+    window->close();
+    settle();
+    const Dict quoteDic = docs.faktDic(quote);
+    MailRecorder mailProgram;
+    ModalDriver header([&](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(editor, nullptr);
+        writeTemplate(editor, 0, QStringLiteral("Ihr Angebot <FNR>"), QStringLiteral("Guten Tag"));
+        QFile file(editor->pdfPath(kAngebot));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        file.close();
+        chooseWetlin(editor, 0);
+        TestPrompter boxes; // a refusal would fail here
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    const qint64 row = listRowOf(list, docs.faktIdxForLink(dicLong(quoteDic, QStringLiteral("Link"))));
+    ASSERT_GE(row, 0);
+    chooseContextMenu(list->listView(), int(row), QStringLiteral("editEntry"));
+    settle();
+    EXPECT_TRUE(header.acted());
+    quote = docs.faktIdxForLink(dicLong(quoteDic, QStringLiteral("Link")));
+    EXPECT_EQ(docs.fakt(quote).dateOld(kAngebot), todayDayNumber()) << "the header was not saved";
+    EXPECT_EQ(docs.faktNrText(quote), quoteNumber);
+    EXPECT_NE(docs.faktNrText(quote), docs.faktNrText(docs.faktIdxForLink(freshLink)));
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    EXPECT_TRUE(mailProgram.mails.first().join(u' ').contains(QStringLiteral("Ihr Angebot ") + quoteNumber))
+        << mailProgram.mails.first().join(u' ').toStdString();
+}
+
 // Travel fields from the line editor; every line of the invoice selected
 // gives one voucher page each, the other rows none.
 TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOrMailedOnePageEach)

@@ -54,14 +54,14 @@ TEST_F(FakturHeaderTest, DuplicateNumbersWithinTheirYear)
         edited.setDateOld(kRechnung, c.made);
         edited.setFFakt_nr(c.faktNr);
         edited.setFRech_nr(c.rechNr);
-        EXPECT_EQ(duplicateFaktNrMessage(store(), -1, edited).has_value(), c.faktTaken) << c.what;
+        EXPECT_EQ(duplicateFaktNrMessage(store(), -1, edited, Dict()).has_value(), c.faktTaken) << c.what;
         EXPECT_EQ(duplicateRechNrMessage(store(), -1, edited).has_value(), c.rechTaken) << c.what;
     }
     // The message names the number, the year and the highest number of it.
     FaktStruct edited = store().fakt(invoice);
-    EXPECT_EQ(duplicateFaktNrMessage(store(), invoice, edited), std::nullopt) << "its own number is no duplicate";
+    EXPECT_EQ(duplicateFaktNrMessage(store(), invoice, edited, store().faktDic(invoice)), std::nullopt) << "its own number is no duplicate";
     edited.setFFakt_nr(32);
-    EXPECT_EQ(duplicateFaktNrMessage(store(), invoice, edited),
+    EXPECT_EQ(duplicateFaktNrMessage(store(), invoice, edited, store().faktDic(invoice)),
               QStringLiteral("|Fakturierungsnummer 32 existiert schon!||Höchste vergebene Nr. im Jahr 2026 = 32"));
     edited.setFRech_nr(43);
     EXPECT_EQ(duplicateRechNrMessage(store(), invoice, edited), std::nullopt);

@@ -88,7 +88,7 @@ TEST_F(OrderSources, PrintShopExport)
     setPrefObject(QStringLiteral("ImportVersandTable"), Value(parcels));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Faktur 0: Artikel 4713 „“ hat Menge 0"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Faktur Entwurf: Artikel 4713 „“ hat Menge 0"), QStringLiteral("OK"));
         ASSERT_EQ(importFile(QStringLiteral("druckerei-bestellungen.xml"), kImportOrderFile, 1), 0);
     }
     ASSERT_EQ(liveDocuments(), 2);
@@ -164,7 +164,7 @@ TEST_F(OrderSources, ShopServiceOrders)
 
     EXPECT_TRUE(importShopServiceXml(state, contents(fixture(QStringLiteral("shopdienst-bestellungen.xml")))));
     EXPECT_EQ(liveDocuments(), 1);
-    EXPECT_EQ(state.problems, QStringList{QStringLiteral("Shop-ID 1042 ist in Faktur 0 schon vorhanden")});
+    EXPECT_EQ(state.problems, QStringList{QStringLiteral("Shop-ID 1042 ist in Faktur Entwurf schon vorhanden")});
 }
 
 TEST_F(OrderSources, StratoExport)

@@ -160,12 +160,16 @@ TEST_F(DocumentOutputTest, NumbersPrintWithTheirYear)
         EXPECT_EQ(expandFor(doc, QStringLiteral("<FNR> <FRECHNR>")),
                   perYear ? QStringLiteral("3/25 1/26") : QStringLiteral("3 1"));
     }
-    // A format that prints the year right after the number, as formats
-    // made for bare numbers do, prints it once; a different year after it
-    // leaves the number its own, so no two years print alike.
+    // A format that prints the year beside the number in its line, as
+    // formats made for bare numbers do, prints it once, whatever stands
+    // between them; a different year leaves the number its own, so no two
+    // years print alike.
     setPrefValue(QStringLiteral("FaktNr1NewYear"), Value(true));
     const Case userFormats[] = {
         {"<FRECHNR>/<FRECHJAHR2>", "1/26"},
+        {"<FRECHNR>/20<FRECHJAHR2>", "1/2026"},
+        {"<FRECHJAHR>-<FRECHNR>", "2026-1"},
+        {"Jahr <FJAHR>, Nr. <FNR>", "Jahr 2025, Nr. 3"},
         {"<FRECHNR,R20> - <FRECHJAHR>", "1 - 2026"},
         {"<FNR>/<FJAHR>", "3/2025"},
         {"<FRECHNR>/<FJAHR>", "1/26/2025"},

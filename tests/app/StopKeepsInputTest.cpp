@@ -187,14 +187,13 @@ struct SourceClasses {
 
 SourceClasses sourceClassesUnder(const QStringList &roots)
 {
-    static const QRegularExpression declared(
-        QStringLiteral("\\bclass\\s+(\\w+)(?:\\s+final)?\\s*:\\s*([^{;]+)\\{"));
+    static const QRegularExpression declared(QStringLiteral("\\bclass\\s+(\\w+)(?:\\s+final)?\\s*:\\s*([^{;]+)\\{"));
     static const QRegularExpression access(QStringLiteral("\\b(?:public|protected|private|virtual)\\s+|<.*>"));
     static const QRegularExpression optOut(QStringLiteral("\\bdropInputAtStop\\("));
     SourceClasses found;
     for (const QString &root : roots)
-        for (const char *top : {"articles", "bookkeeping", "contacts", "controller", "core", "documents",
-                                "framework", "modules", "output", "app"}) {
+        for (const char *top : {"articles", "bookkeeping", "contacts", "controller", "core", "documents", "framework",
+                                "modules", "output", "app"}) {
             QDirIterator it(root + u'/' + QString::fromLatin1(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                             QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -426,6 +425,9 @@ public:
     }
 
     static const std::vector<Row> &rows();
+    // The group lists of contacts, articles and documents, and their
+    // condition dialogs.
+    static const std::vector<Row> &groupRows();
     // The rows of the record editors and the lists they and the record
     // lists open.
     static const std::vector<Row> &recordRows();
@@ -619,6 +621,33 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
         {"ClMailTextListbox", "",
          [](StopKeepsInput &t) { t.serialMail(); },
          true, [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
+        {"ClAnredeBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openAnredeBox"));
+         }},
+        {"ClPrefTableBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+             auto *window = t.visibleWindow<ClOrViPrefs>();
+             ASSERT_TRUE(choosePrefPage(window, QStringLiteral("Aufträge")));
+             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("ImportContactGroupsButton")),
+                               Qt::LeftButton);
+         }},
+        // After the rows on the demo invoice's first line: it turns it into a print job.
+        {"ClKalkulation", "beschreibungView",
+         [](StopKeepsInput &t) { t.doubleClickRow(t.demoInvoiceWindow()->outlineView(), t.printJobLineRow()); }},
+        // After the rows on the demo firm's data: a new firm.
+        {"ClMandant", "nameField",
+         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Mandant"), QStringLiteral("mandantAnpassen")); }, true,
+         [](QWidget *firms) { clickToolbar(firms, QStringLiteral("New")); }},
+    };
+    return all;
+}
+
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::groupRows()
+{
+    static const std::vector<Row> all = {
         {"ClEditPersCondition", "valueField",
          [](StopKeepsInput &t) {
              t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -642,26 +671,6 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              filter->setCurrentIndex(filter->findData(kFilterConditions));
              Q_EMIT filter->activated(filter->currentIndex());
          }},
-        {"ClAnredeBox", "",
-         [](StopKeepsInput &t) {
-             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
-             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openAnredeBox"));
-         }},
-        {"ClPrefTableBox", "",
-         [](StopKeepsInput &t) {
-             t.chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
-             auto *window = t.visibleWindow<ClOrViPrefs>();
-             ASSERT_TRUE(choosePrefPage(window, QStringLiteral("Aufträge")));
-             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("ImportContactGroupsButton")),
-                               Qt::LeftButton);
-         }},
-        // After the rows on the demo invoice's first line: it turns it into a print job.
-        {"ClKalkulation", "beschreibungView",
-         [](StopKeepsInput &t) { t.doubleClickRow(t.demoInvoiceWindow()->outlineView(), t.printJobLineRow()); }},
-        // After the rows on the demo firm's data: a new firm.
-        {"ClMandant", "nameField",
-         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Mandant"), QStringLiteral("mandantAnpassen")); }, true,
-         [](QWidget *firms) { clickToolbar(firms, QStringLiteral("New")); }},
     };
     return all;
 }
@@ -1041,7 +1050,7 @@ QStringList StopKeepsInput::withoutRowOrOptOut(const DialogKinds &found)
         "ClPersonMitarbeiterBox",
     };
     QSet<QString> walked;
-    for (const auto *group : {&rows(), &recordRows(), &actionRows(), &printJobRows()})
+    for (const auto *group : {&rows(), &groupRows(), &recordRows(), &actionRows(), &printJobRows()})
         for (const Row &row : *group)
             walked.insert(QString::fromLatin1(row.kind));
     QStringList missing;
@@ -1065,8 +1074,8 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
 // a kind whose base declares the opt-out has it.
 TEST(StopRowCheck, FindsAKindDerivedThroughAnotherClassWithNeitherRowNorOptOut)
 {
-    const DialogKinds found = dialogKindsUnder(
-        {QStringLiteral(ORV_SOURCE_DIR), QStringLiteral(ORV_SOURCE_DIR "/tests/app/planted-kinds")});
+    const DialogKinds found =
+        dialogKindsUnder({QStringLiteral(ORV_SOURCE_DIR), QStringLiteral(ORV_SOURCE_DIR "/tests/app/planted-kinds")});
     EXPECT_EQ(joined(StopKeepsInput::withoutRowOrOptOut(found)),
               "ClPlantedCondition | ClPlantedLineList | ClPlantedMadeList");
     for (const char *kind : {"ClPlantedNetworkList", "ClPlantedQuietList"})
@@ -1080,6 +1089,17 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
     for (const Row &row : rows()) {
         SCOPED_TRACE(row.kind);
         walk(row, QStringLiteral("Haltwort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheGroupListsAndTheirConditions)
+{
+    int n = 0;
+    for (const Row &row : groupRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, QStringLiteral("Gruppenwort%1x").arg(++n));
         if (HasFatalFailure())
             return;
     }

@@ -26,8 +26,7 @@ ClNetworkListbox::ClNetworkListbox(const QString &module) : ClListbox(module)
     noModal = true;
     noCancel = true;
     noSort = true;
-    // It shows the network as it stands; nothing typed here is kept.
-    takesInputAtStop = false;
+    dropInputAtStop(QStringLiteral("zeigt nur das Netzwerk, wie es steht"));
 }
 
 void ClNetworkListbox::setUpList(const QString &title)

@@ -1,7 +1,7 @@
 // Texts and window input that a stop by the system kept as recovery copies
-// (the folder in the data folder) are offered at the next start, each once,
-// an input with the reason it could not be stored: opened in the text
-// editor, or left in their folder.
+// (the folder in the data folder) are offered at the next start, each once
+// a person answered the offer, an input with the reason it could not be
+// stored: opened in the text editor, or left in their folder.
 
 #include "controller/ClOrVi.h"
 
@@ -45,6 +45,12 @@ void ClOrVi::offerRecoveredTexts()
                    "\"%@\".||Jetzt öffnen?",
                    lines.join(u'|'), displayPath(folder)),
                QStringLiteral("Später"), QString(), QStringLiteral("Öffnen"));
+    // A stop by the system while the box was up (or before it came) left
+    // it unanswered: nobody has seen them, so the next start offers them again.
+    if (boxesDismissed()) {
+        protocolInfo("Aufbewahrte Texte nicht angeboten (Programm wird beendet): %@", fresh.join(QStringLiteral(", ")));
+        return;
+    }
     // Offered once: they stay in their folder either way.
     Array now = Array::make();
     for (const QString &name : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files))

@@ -2,12 +2,16 @@
 
 #include "core/crypto/TextFileCipher.h"
 #include "core/files/AtomicFile.h"
+#include "core/record/AttrText.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
+#include "core/text/TextEncoding.h"
+#include "core/text/TextLimits.h"
 #include "output/rtf/Rtf.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 namespace orv {
@@ -92,6 +96,44 @@ bool looksLikeText(const QByteArray &data)
         if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
             return false;
     return true;
+}
+
+std::optional<AttrString> readTextToInsert(const QString &path, QString *refusal)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *refusal = fmt("Datei \"%@\" kann nicht geladen werden", displayPath(path));
+        return std::nullopt;
+    }
+    // Even as RTF with its formatting a free text within its limit is far
+    // smaller: a larger file is not read into memory to be refused.
+    if (file.size() > kMaxInsertedFileBytes) {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        *refusal = fmt("Datei \"%@\" wird nicht eingefügt: sie ist %@ MB groß, höchstens %@ MB", displayPath(path),
+                       german.toString(double(file.size()) / double(1 << 20), 'f', 1),
+                       german.toString(kMaxInsertedFileBytes >> 20));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *refusal = fmt("Datei \"%@\" kann nicht geladen werden", displayPath(path));
+        return std::nullopt;
+    }
+    AttrString text;
+    if (isRtfData(bytes)) {
+        text = normalizedAttrString(readRtf(bytes));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text.text = utf8(bytes);
+        if (utf8.hasError())
+            text.text = decodeText(bytes, TextEncoding::Windows1252);
+        text = normalizedAttrString(text);
+    }
+    if (const QString why = overlongText(QStringLiteral("Text"), text.text, kMaxInputLongText); !why.isEmpty()) {
+        *refusal = fmt("Datei \"%@\" wird nicht eingefügt: %@", displayPath(path), why);
+        return std::nullopt;
+    }
+    return text;
 }
 
 TextFileRead readTextFile(const QString &path, const TextPasswordAsker &askPassword)

@@ -40,6 +40,17 @@ using TextPasswordAsker = std::function<std::optional<QString>()>;
 
 TextFileRead readTextFile(const QString &path, const TextPasswordAsker &askPassword);
 
+// A text or RTF file chosen to be inserted into a text being written (a
+// mail text, a document's additional text): RTF through the RTF reader,
+// any other file as UTF-8, or Windows Latin 1 where that is no valid UTF-8.
+// It keeps to the limit of a free text taken from outside
+// (core/text/TextLimits.h, as the imports do): a longer text is not
+// inserted, and a file beyond kMaxInsertedFileBytes is not read at all.
+// Nothing, with the German message naming the file, when it is refused or
+// cannot be read.
+inline constexpr qint64 kMaxInsertedFileBytes = qint64(16) << 20;
+std::optional<AttrString> readTextToInsert(const QString &path, QString *refusal);
+
 // Writes the text to the file: enciphered under the password when one is
 // given, else RTF or, for a plain text file, UTF-8 text. The error message
 // when it could not be written.

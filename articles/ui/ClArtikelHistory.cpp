@@ -47,8 +47,7 @@ ClArtikelHistory::ClArtikelHistory(ClFaktur *documents, QWidget *parent)
     setObjectName(QStringLiteral("artikelHistory"));
     noModal = true;
     noCancel = true;
-    // It shows the sales found; its period and search text only narrow them.
-    takesInputAtStop = false;
+    dropInputAtStop(QStringLiteral("zeigt nur die gefundenen Verkäufe; Zeitraum und Suche grenzen sie ein"));
     bundleMemberCheck = new QCheckBox(QStringLiteral("Bundle-Mitglieder"), this);
     bundleMemberCheck->setObjectName(QStringLiteral("bundleMemberCheck"));
     bundleMemberCheck->setToolTip(QStringLiteral("Addiere Anzahl Bundle-Mitglieder"));

@@ -15,6 +15,7 @@ ClWarenwert::ClWarenwert(ClArtikelWindow *list, QWidget *parent)
     : ClDialog(QStringLiteral("Warenwert"), parent), list_(list)
 {
     setWindowTitle(QStringLiteral("Warenwert"));
+    dropInputAtStop(QStringLiteral("zeigt nur Zahlen"));
     auto *form = new QFormLayout;
     auto amount = [this, form](const QString &title, const QString &name) {
         auto *label = new QLabel(this);

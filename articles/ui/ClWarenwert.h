@@ -12,8 +12,6 @@ class ClArtikelWindow;
 class ClWarenwert : public ClDialog {
     Q_OBJECT
 public:
-    // It shows figures only: there is nothing to keep at a stop.
-    StopKeeping stopKeeping() const override { return StopKeeping::DropParameters; }
     explicit ClWarenwert(ClArtikelWindow *list, QWidget *parent = nullptr);
 
     QLabel *ekNettoTxt = nullptr;

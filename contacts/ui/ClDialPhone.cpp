@@ -29,6 +29,7 @@ ClDialPhone::ClDialPhone(QWidget *parent) : ClDialog(QStringLiteral("DialPhone")
 {
     setObjectName(QStringLiteral("dialPhone"));
     setWindowTitle(QStringLiteral("Telefonnummer wählen"));
+    dropInputAtStop(QStringLiteral("wählt nur, wie angerufen wird; ein Stopp ruft nicht an"));
     auto *form = new QFormLayout;
     nameField = new QLabel(this);
     nameField->setObjectName(QStringLiteral("nameField"));

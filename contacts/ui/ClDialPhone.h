@@ -16,8 +16,6 @@ namespace orv {
 class ClDialPhone : public ClDialog {
     Q_OBJECT
 public:
-    // It only chooses how a call is placed: a stop places none and drops it.
-    StopKeeping stopKeeping() const override { return StopKeeping::DropParameters; }
     explicit ClDialPhone(QWidget *parent = nullptr);
 
     QLabel *nameField = nullptr;

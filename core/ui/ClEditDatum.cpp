@@ -11,9 +11,7 @@ namespace orv {
 
 ClEditDatum::ClEditDatum() : ClSmallDialog(QStringLiteral("EditDatum"))
 {
-    // It only chooses the date an action on the marked entries is done
-    // with: a stop does not start the action.
-    takesInputAtStop = false;
+    dropInputAtStop(QStringLiteral("wählt nur den Tag einer Aktion für die Markierten; ein Stopp startet sie nicht"));
     datumField = new QDateEdit(window());
     datumField->setObjectName(QStringLiteral("datumField"));
     datumField->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

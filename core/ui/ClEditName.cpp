@@ -8,7 +8,7 @@ namespace orv {
 ClEditName::ClEditName(bool secret) : ClSmallDialog(QStringLiteral("EditNameBox"))
 {
     if (secret)
-        takesInputAtStop = false;
+        dropInputAtStop(QStringLiteral("ein Geheimnis gilt nur auf das Wort des Benutzers"));
     window()->setWindowTitle(QStringLiteral("Name"));
     nameField = new QLineEdit(window());
     nameField->setObjectName(QStringLiteral("nameField"));

@@ -11,9 +11,8 @@ namespace orv {
 ClEditPassword::ClEditPassword() : ClSmallDialog(QStringLiteral("EditPassword"))
 {
     window()->setWindowTitle(QStringLiteral("Passwort"));
-    // A password opens or changes something only at the user's word: a stop
-    // by the system never takes one.
-    takesInputAtStop = false;
+    // A password opens or changes something only at the user's word.
+    dropInputAtStop(QStringLiteral("ein Kennwort gilt nur auf das Wort des Benutzers"));
     passwordField = new QLineEdit(window());
     passwordField->setObjectName(QStringLiteral("passwordField"));
     passwordField->setEchoMode(QLineEdit::Password);

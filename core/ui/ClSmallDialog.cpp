@@ -50,9 +50,12 @@ bool ClSmallDialog::runModal()
 
 bool ClSmallDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window_.get() && event->type() == QEvent::Close && boxesDismissed() && window_->isVisible() &&
-        takesInputAtStop && !typed_.changed(window_.get()).isEmpty())
-        window_->accept();
+    if (watched == window_.get() && event->type() == QEvent::Close && boxesDismissed() && window_->isVisible()) {
+        if (dropsInputAtStop())
+            protocolDroppedAtStop(window_->windowTitle().isEmpty() ? objectName() : window_->windowTitle());
+        else if (!typed_.changed(window_.get()).isEmpty())
+            window_->accept();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,8 +4,11 @@
 // left, and the modal log lines. Every input widget's objectName is its
 // field name, so tests find and fill it in the active modal window. A stop
 // by the system closes it as OK does when something was typed (as Cancel
-// otherwise), so that the input reaches whoever asked for it.
+// otherwise), so that the input reaches whoever asked for it; a dialog
+// asking for a secret, or for the parameters of an action the stop would
+// not start, declares so with dropInputAtStop.
 
+#include "core/ui/InputAtStop.h"
 #include "core/ui/TypedFields.h"
 
 #include <QDialog>
@@ -17,7 +20,7 @@ class QVBoxLayout;
 
 namespace orv {
 
-class ClSmallDialog : public QObject {
+class ClSmallDialog : public QObject, public InputAtStop {
     Q_OBJECT
 public:
     explicit ClSmallDialog(const QString &modulName);
@@ -33,9 +36,6 @@ protected:
     QVBoxLayout *fields() const { return fields_; }
     // Runs modally; true when left with OK. Sets `lastExitButton` of `g`.
     bool runModal();
-    // Off for input a stop must not take: a secret (a password, a pairing
-    // code), or the parameters of an action the stop would not start.
-    bool takesInputAtStop = true;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

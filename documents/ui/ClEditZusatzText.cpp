@@ -14,6 +14,7 @@
 #include "documents/ui/ClZusatztextListbox.h"
 #include "framework/ui/ClMyTextView.h"
 #include "output/RichTextDocument.h"
+#include "output/TextFiles.h"
 #include "output/documents/AdditionalTexts.h"
 
 #include <QCheckBox>
@@ -152,9 +153,10 @@ void ClEditZusatzText::insertFile()
 
 bool ClEditZusatzText::insertFileAt(const QString &path)
 {
-    const std::optional<AttrString> text = readTextFile(path);
+    QString refusal;
+    const std::optional<AttrString> text = readTextToInsert(path, &refusal);
     if (!text) {
-        errorBox(fmt("Datei \"%@\" kann nicht geladen werden", path));
+        errorBox(refusal);
         return false;
     }
     QTextDocument inserted;

@@ -15,6 +15,7 @@ ClForderungen::ClForderungen(ClFaktur *store, QWidget *parent)
     : ClDialog(QStringLiteral("Forderungen"), parent), store_(store)
 {
     setWindowTitle(QStringLiteral("Forderungen / Verbindlichkeiten"));
+    dropInputAtStop(QStringLiteral("zeigt nur Zahlen"));
     cancelButton->hide();
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);

@@ -15,8 +15,6 @@ class ClFaktur;
 class ClForderungen : public ClDialog {
     Q_OBJECT
 public:
-    // It shows figures only: there is nothing to keep at a stop.
-    StopKeeping stopKeeping() const override { return StopKeeping::DropParameters; }
     explicit ClForderungen(ClFaktur *store, QWidget *parent = nullptr);
 
     // Computes and fills the fields; then the modal run.

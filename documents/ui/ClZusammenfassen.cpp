@@ -13,6 +13,7 @@ namespace orv {
 ClZusammenfassen::ClZusammenfassen(QWidget *parent) : ClDialog(QStringLiteral("Zusammenfassen"), parent)
 {
     setWindowTitle(QStringLiteral("Markierte Formulare zusammenfassen"));
+    dropInputAtStop(QStringLiteral("wählt nur, wie das Zusammenfassen läuft"));
     fields()->addWidget(new QLabel(QStringLiteral("Die Zeilen der markierten Formulare kommen in ein neues Formular."),
                                    this));
     withHeaderCheck = new QCheckBox(QStringLiteral("Vor jedem Formular Überschriften einfügen"), this);

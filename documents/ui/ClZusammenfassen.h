@@ -14,8 +14,6 @@ namespace orv {
 class ClZusammenfassen : public ClDialog {
     Q_OBJECT
 public:
-    // The options only choose how a merge runs: a stop drops them.
-    StopKeeping stopKeeping() const override { return StopKeeping::DropParameters; }
     explicit ClZusammenfassen(QWidget *parent = nullptr);
 
     // Fills the fields from the preferences.

@@ -185,7 +185,9 @@ void ClDialog::keepAsItStands()
     if (!dialogIsOpen)
         return;
     const StopKeeping how = stopKeeping();
-    if (how == StopKeeping::DropParameters || !inputChanged()) {
+    if (dropsInputAtStop() || !inputChanged()) {
+        if (dropsInputAtStop())
+            protocolDroppedAtStop(windowTitle().isEmpty() ? modulName : windowTitle());
         cancel();
         return;
     }
@@ -207,35 +209,28 @@ void ClDialog::keepAsItStands()
     cancel();
 }
 
+bool ClDialog::staysOpenWhenClosed()
+{
+    if (!dialogIsOpen || boxesDismissed())
+        return false;
+    const bool close = windowShouldClose();
+    // A stop that came while the window asked, or a window that closed
+    // itself meanwhile, closes as well.
+    return !close && dialogIsOpen && !boxesDismissed();
+}
+
 void ClDialog::closeEvent(QCloseEvent *event)
 {
-    if (!dialogIsOpen) {
-        event->accept();
+    if (staysOpenWhenClosed()) {
+        event->ignore();
         return;
     }
-    // A stop by the system: nobody answers, and the dialog must neither
-    // keep the program alive nor throw the input away.
-    if (boxesDismissed()) {
+    // At a stop nobody answers, and the dialog must neither keep the
+    // program alive nor throw the input away; else the close is Cancel.
+    if (dialogIsOpen && boxesDismissed())
         keepAsItStands();
-        if (dialogIsOpen)
-            cancel();
-        event->accept();
-        return;
-    }
-    if (!windowShouldClose()) {
-        // A stop that came while the window asked keeps the input as it
-        // stands; a window that closed itself meanwhile is gone.
-        if (boxesDismissed() && dialogIsOpen)
-            keepAsItStands();
-        if (dialogIsOpen && boxesDismissed())
-            cancel();
-        if (dialogIsOpen)
-            event->ignore();
-        else
-            event->accept();
-        return;
-    }
-    cancel();
+    if (dialogIsOpen)
+        cancel();
     event->accept();
 }
 

@@ -16,11 +16,13 @@
 // that keeps what was typed: keepAsItStands takes it as OK takes it (OK's
 // checks hold; its questions are answered as cancelled) and, where OK
 // refuses it, keeps it as a recovery copy with the reason, which the next
-// start offers. A dialog that only chooses the parameters of an action says
-// so with StopKeeping::DropParameters; one whose OK starts something that
-// does not fit a stop (a mail, a call) with StopKeeping::RecoveryCopy.
+// start offers. A dialog whose input is no data declares so with
+// dropInputAtStop (core/ui/InputAtStop.h); one whose OK starts something
+// that does not fit a stop (a mail, a bank hand-over) keeps what was typed
+// as a recovery copy instead, with StopKeeping::RecoveryCopy.
 
 #include "core/record/Value.h"
+#include "core/ui/InputAtStop.h"
 #include "core/ui/TypedFields.h"
 
 #include <QByteArray>
@@ -34,12 +36,13 @@ namespace orv {
 
 class ClDragDropView;
 
-class ClDialog : public QDialog {
+class ClDialog : public QDialog, public InputAtStop {
     Q_OBJECT
 public:
     enum ExitCode : qint8 { ExitOk = 0, ExitCancel = 1, ExitNext = 2, ExitPrevious = 3 };
-    // What a stop by the system does with the input of an open dialog.
-    enum class StopKeeping { TakeAsOk, RecoveryCopy, DropParameters };
+    // What a stop by the system does with the input of an open dialog
+    // that keeps it.
+    enum class StopKeeping { TakeAsOk, RecoveryCopy };
 
     explicit ClDialog(const QString &modulName, QWidget *parent = nullptr);
     ~ClDialog() override;
@@ -92,7 +95,8 @@ public:
 
     // ---- a stop by the system ----
     virtual StopKeeping stopKeeping() const { return StopKeeping::TakeAsOk; }
-    // Closes the dialog keeping its input as stopKeeping says; asks nothing.
+    // Closes the dialog keeping its input as stopKeeping says (dropping it
+    // where the dialog declared so); asks nothing.
     virtual void keepAsItStands();
     // Something was typed since the dialog opened (a field or the record).
     // A dialog editing something other than aktDic (a line of a record,
@@ -114,6 +118,9 @@ protected:
 
 private:
     void chooseDefaultButton(qint8 previousExit);
+    // Whether the window's close button leaves it open: only where the
+    // person windowShouldClose asked said so, never at a stop by the system.
+    bool staysOpenWhenClosed();
 
     QVBoxLayout *fields_ = nullptr;
     bool closing_ = false;

@@ -5,16 +5,14 @@
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
-#include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/ui/ChoiceOrder.h"
 #include "core/ui/Panels.h"
 #include "framework/RecordStore.h"
-#include "output/rtf/Rtf.h"
+#include "output/TextFiles.h"
 
 #include <QComboBox>
 #include <QSet>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,12 +188,13 @@ void ClEditMailText::insertFile()
 
 bool ClEditMailText::insertFileAt(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        errorBox(fmt("Datei \"%@\" kann nicht geladen werden", displayPath(path)));
+    QString refusal;
+    const std::optional<AttrString> text = readTextToInsert(path, &refusal);
+    if (!text) {
+        errorBox(refusal);
         return false;
     }
-    textView->insertPlainText(readRtf(f.readAll()).text);
+    textView->insertPlainText(text->text);
     return true;
 }
 

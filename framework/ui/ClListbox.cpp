@@ -289,7 +289,8 @@ void ClListbox::keepAsItStands()
 {
     if (!listboxIsOpen)
         return;
-    if (!takesInputAtStop) {
+    if (dropsInputAtStop()) {
+        protocolDroppedAtStop(windowTitle().isEmpty() ? modulName : windowTitle());
         exitButton = 1;
         close();
         return;

@@ -12,13 +12,14 @@
 // and the fields of its panel): as OK takes them, or, where OK refuses
 // them, as a recovery copy of the changed entries and fields with the
 // reason, which the next start offers; a list that only shows what the
-// program found, or only picks an entry for an action, says so with
-// takesInputAtStop.
+// program found, or only picks an entry for an action, declares so with
+// dropInputAtStop (core/ui/InputAtStop.h).
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
 // condition dialog).
 
+#include "core/ui/InputAtStop.h"
 #include "core/ui/TypedFields.h"
 #include "framework/ui/ClBase.h"
 
@@ -29,7 +30,7 @@ namespace orv {
 
 class ClEditCondition;
 
-class ClListbox : public ClBase {
+class ClListbox : public ClBase, public InputAtStop {
     Q_OBJECT
 public:
     explicit ClListbox(const QString &modulName, QWidget *parent = nullptr);
@@ -52,10 +53,6 @@ public:
     bool noModal = false;
     bool noCancel = false;
     bool groupList = false;
-    // Off for a list that only shows what the program found, or only picks
-    // an entry for an action, where nothing typed is data: a stop closes it
-    // as it stands.
-    bool takesInputAtStop = true;
 
     void awakeFromNib();
     void iniToolbar() override;

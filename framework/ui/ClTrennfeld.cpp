@@ -29,6 +29,7 @@ int trennzeichen(const QString &text, const QString &title2, const QString &titl
 ClTrennfeld::ClTrennfeld(QWidget *parent) : ClDialog(QStringLiteral("Trennfeld"), parent)
 {
     setWindowTitle(QStringLiteral("Feldtrenner"));
+    dropInputAtStop(QStringLiteral("wählt nur, wie ein Import liest"));
     lineTxt = new QLabel(this);
     lineTxt->setObjectName(QStringLiteral("lineTxt"));
     lineTxt->setWordWrap(true);

@@ -14,8 +14,6 @@ namespace orv {
 class ClTrennfeld : public ClDialog {
     Q_OBJECT
 public:
-    // The separator only chooses how an import reads: a stop drops it.
-    StopKeeping stopKeeping() const override { return StopKeeping::DropParameters; }
     enum : qint8 { ExitKeepNumbers = 4, ExitNewNumbers = 5 };
 
     explicit ClTrennfeld(QWidget *parent = nullptr);

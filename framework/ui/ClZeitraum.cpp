@@ -52,6 +52,7 @@ void selectRow(QButtonGroup *group, int row)
 ClZeitraum::ClZeitraum(QWidget *parent) : ClDialog(QStringLiteral("Zeitraum"), parent)
 {
     setWindowTitle(QStringLiteral("Zeitraum"));
+    dropInputAtStop(QStringLiteral("wählt nur den Zeitraum einer Aktion"));
     auto *monthBox = new QGroupBox(QStringLiteral("Monat"), this);
     monatMatrix = radioColumn({QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("März"),
                                QStringLiteral("April"), QStringLiteral("Mai"), QStringLiteral("Juni"),

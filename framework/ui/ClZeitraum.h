@@ -18,8 +18,6 @@ class ClMyDatePicker;
 class ClZeitraum : public ClDialog, public PeriodDialog {
     Q_OBJECT
 public:
-    // A period only chooses what an action covers: a stop drops it.
-    StopKeeping stopKeeping() const override { return StopKeeping::DropParameters; }
     explicit ClZeitraum(QWidget *parent = nullptr);
 
     QButtonGroup *monatMatrix = nullptr;   // 12 rows: January to December

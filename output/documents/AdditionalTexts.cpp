@@ -1,13 +1,8 @@
 #include "output/documents/AdditionalTexts.h"
 
 #include "core/record/AttrText.h"
-#include "core/text/TextEncoding.h"
 #include "output/engine/LayoutFormat.h"
 #include "output/engine/OutputState.h"
-#include "output/rtf/Rtf.h"
-
-#include <QFile>
-#include <QStringDecoder>
 
 namespace orv {
 
@@ -32,25 +27,6 @@ std::optional<AttrString> defaultAdditionalText(const OutputState &o, bool above
         from = start;
     }
     return text;
-}
-
-std::optional<AttrString> readTextFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (bytes.startsWith("{\\rtf"))
-        return normalizedAttrString(readRtf(bytes));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = decodeText(bytes, TextEncoding::Windows1252);
-    AttrString plain;
-    plain.text = text;
-    return normalizedAttrString(plain);
 }
 
 } // namespace orv

@@ -1,8 +1,8 @@
 #pragma once
-// The additional texts of a document that come from its print format and
-// from files: the text a document starts with when it has none of its own
-// (the rows of the format's "#OZ" or "#Z" code), and a text file read for
-// insertion (RTF through our reader, anything else as plain text).
+// The additional texts of a document that come from its print format: the
+// text a document starts with when it has none of its own (the rows of the
+// format's "#OZ" or "#Z" code). A file inserted into one is read by
+// readTextToInsert (output/TextFiles.h).
 
 #include "core/record/ValueKinds.h"
 
@@ -17,10 +17,5 @@ struct OutputState;
 // loaded format, in text order, each followed by a line break. Nothing
 // when no format is loaded.
 std::optional<AttrString> defaultAdditionalText(const OutputState &o, bool above);
-
-// The file as rich text: an RTF file through the RTF reader, other files
-// as UTF-8 (Windows Latin 1 where that is no valid UTF-8). Nothing when the
-// file cannot be read.
-std::optional<AttrString> readTextFile(const QString &path);
 
 } // namespace orv

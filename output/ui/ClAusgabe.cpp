@@ -88,9 +88,8 @@ ClAusgabe::ClAusgabe(QWidget *parent) : ClListbox(QStringLiteral("AusgabeBox"), 
     syncOrder = true;
     noModal = true;
     noCancel = true;
-    // The formats change in place; what is typed beside them (the range, the
-    // label to start at) only sets up an output.
-    takesInputAtStop = false;
+    // The formats change in place.
+    dropInputAtStop(QStringLiteral("Bereich und erstes Etikett richten nur eine Ausgabe ein"));
     chooseFile = [](const QString &key, const QString &title, const QString &name, const QString &folder) {
         return savePanel(key, title, name, QStringLiteral("csv"), QStringLiteral("txt"), folder);
     };

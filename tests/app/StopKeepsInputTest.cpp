@@ -2,7 +2,8 @@
 // a dialog or a small list is open with something typed into it: the
 // program ends within seconds with status 0, and at the next start the
 // typed text is in the data, or offered as a recovery copy with the reason
-// it could not be stored. Every dialog and list kind of the program has a
+// it could not be stored. Every dialog and list kind of the program,
+// derived from a dialog or list base through any classes between, has a
 // row here or declares in its code that a stop drops its input.
 
 #include "articles/ArtikelRecord.h"
@@ -61,6 +62,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -172,6 +174,122 @@ QString recoveryCopyWith(const QString &text)
             return name;
     }
     return {};
+}
+
+// The classes declared in the headers under the roots, each with the
+// classes it derives from; those declaring in their class or constructor
+// that a stop drops their input; the text of every source file.
+struct SourceClasses {
+    QHash<QString, QStringList> parents;
+    QSet<QString> declaring;
+    QStringList code;
+};
+
+SourceClasses sourceClassesUnder(const QStringList &roots)
+{
+    static const QRegularExpression declared(QStringLiteral("\\bclass\\s+(\\w+)(?:\\s+final)?\\s*:\\s*([^{;]+)\\{"));
+    static const QRegularExpression access(QStringLiteral("\\b(?:public|protected|private|virtual)\\s+|<.*>"));
+    static const QRegularExpression optOut(QStringLiteral("\\bdropInputAtStop\\("));
+    SourceClasses found;
+    for (const QString &root : roots)
+        for (const char *top : {"articles", "bookkeeping", "contacts", "controller", "core", "documents", "framework",
+                                "modules", "output", "app"}) {
+            QDirIterator it(root + u'/' + QString::fromLatin1(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(file.readAll());
+                if (path.endsWith(QLatin1String(".cpp"))) {
+                    found.code << text;
+                    continue;
+                }
+                QFile source(path.chopped(2) + QStringLiteral(".cpp"));
+                const QString impl = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+                for (auto m = declared.globalMatch(text); m.hasNext();) {
+                    const QRegularExpressionMatch match = m.next();
+                    const QString kind = match.captured(1);
+                    for (QString parent : match.captured(2).split(u',')) {
+                        parent.remove(access);
+                        found.parents[kind] << parent.trimmed();
+                    }
+                    const qsizetype end = text.indexOf(QStringLiteral("\n};"), match.capturedStart());
+                    const qsizetype ctor = impl.indexOf(kind + QStringLiteral("::") + kind);
+                    const QString ctorBody =
+                        ctor < 0 ? QString() : impl.mid(ctor, impl.indexOf(QStringLiteral("\n}"), ctor) - ctor);
+                    if (text.mid(match.capturedStart(), end - match.capturedStart()).contains(optOut) ||
+                        ctorBody.contains(optOut))
+                        found.declaring.insert(kind);
+                }
+            }
+        }
+    return found;
+}
+
+// The dialog and list kinds of the sources under the roots: every class
+// derived from a dialog or list base, through any number of classes
+// between. A class that other kinds derive from is their base, and a kind
+// of its own only where the sources make one of it. A kind declares that a
+// stop drops its input in its class, its constructor, or a base's.
+struct DialogKinds {
+    QSet<QString> kinds;
+    QSet<QString> optedOut;
+};
+
+DialogKinds dialogKindsUnder(const QStringList &roots)
+{
+    const QSet<QString> bases = {QStringLiteral("ClDialog"), QStringLiteral("ClListbox"),
+                                 QStringLiteral("ClSmallDialog"), QStringLiteral("QDialog")};
+    const SourceClasses classes = sourceClassesUnder(roots);
+    const QHash<QString, QStringList> &parents = classes.parents;
+    const QSet<QString> &declaring = classes.declaring;
+    // Through every step up: whether a class derives from a base, and
+    // whether it or a class on the way declares the opt-out.
+    std::function<bool(const QString &, int, bool *)> derives = [&](const QString &kind, int depth, bool *drops) {
+        if (depth > 20)
+            return false;
+        bool found = false;
+        for (const QString &parent : parents.value(kind)) {
+            bool parentDrops = false;
+            if (bases.contains(parent) || derives(parent, depth + 1, &parentDrops)) {
+                found = true;
+                *drops = *drops || parentDrops;
+            }
+        }
+        *drops = *drops || declaring.contains(kind);
+        return found;
+    };
+    DialogKinds result;
+    QSet<QString> between; // the classes other kinds derive from
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        bool drops = false;
+        if (bases.contains(it.key()) || !derives(it.key(), 0, &drops))
+            continue;
+        result.kinds.insert(it.key());
+        if (drops)
+            result.optedOut.insert(it.key());
+        for (const QString &parent : it.value())
+            between.insert(parent);
+    }
+    // A class between a kind and a base counts as a kind of its own only
+    // where it is made: "new X(", "make_unique<X>", or "X name(" in a body.
+    for (const QString &kind : std::as_const(between)) {
+        if (!result.kinds.contains(kind))
+            continue;
+        const QRegularExpression made(
+            QStringLiteral("\\bnew\\s+%1\\b|make_unique<%1>|^\\s+%1\\s+\\w+\\s*[({;]").arg(kind),
+            QRegularExpression::MultilineOption);
+        bool isMade = false;
+        for (const QString &text : classes.code)
+            isMade = isMade || text.contains(made);
+        if (!isMade) {
+            result.kinds.remove(kind);
+            result.optedOut.remove(kind);
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -307,6 +425,9 @@ public:
     }
 
     static const std::vector<Row> &rows();
+    // The group lists of contacts, articles and documents, and their
+    // condition dialogs.
+    static const std::vector<Row> &groupRows();
     // The rows of the record editors and the lists they and the record
     // lists open.
     static const std::vector<Row> &recordRows();
@@ -325,9 +446,9 @@ public:
         return row;
     }
 
-    // The window kinds registered in the program's sources: every class
-    // derived from one of the dialog and list bases.
-    static QSet<QString> dialogKinds(QSet<QString> *optedOut);
+    // The dialog and list kinds found that neither a row walks nor declare
+    // that a stop drops their input, sorted.
+    static QStringList withoutRowOrOptOut(const DialogKinds &found);
 
     // Opens the row's window, types the marker, stops the program, starts
     // it again; true when the marker is kept.
@@ -460,7 +581,7 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
              t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openZahlartBox"));
          }},
-        {"ClPrefPanel", "updateServerField",
+        {"ClOrViPrefs", "updateServerField",
          [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences")); }, false},
         {"ClEditPexo", "bemerkField",
          [](StopKeepsInput &t) {
@@ -500,17 +621,6 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
         {"ClMailTextListbox", "",
          [](StopKeepsInput &t) { t.serialMail(); },
          true, [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
-        {"ClEditCondition", "valueField",
-         [](StopKeepsInput &t) {
-             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
-             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
-         },
-         true, [](QWidget *groups) { clickToolbar(groups, QStringLiteral("NewCondition")); }},
-        {"ClGroupListbox", "",
-         [](StopKeepsInput &t) {
-             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
-             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
-         }},
         {"ClAnredeBox", "",
          [](StopKeepsInput &t) {
              t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -531,6 +641,36 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
         {"ClMandant", "nameField",
          [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Mandant"), QStringLiteral("mandantAnpassen")); }, true,
          [](QWidget *firms) { clickToolbar(firms, QStringLiteral("New")); }},
+    };
+    return all;
+}
+
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::groupRows()
+{
+    static const std::vector<Row> all = {
+        {"ClEditPersCondition", "valueField",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
+         },
+         true, [](QWidget *groups) { clickToolbar(groups, QStringLiteral("NewCondition")); }},
+        {"ClPersonGroupBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
+         }},
+        {"ClEditArtklCondition", "valueField",
+         [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Artikelgruppen …")); }, true,
+         [](QWidget *groups) { clickToolbar(groups, QStringLiteral("NewCondition")); }},
+        {"ClArtikelGroupBox", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Artikelgruppen …")); }},
+        // The groups as the chooser of the document list's project condition.
+        {"ClProjektBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+             QComboBox *filter = t.visibleWindow<ClFakturList>()->filterPopup;
+             filter->setCurrentIndex(filter->findData(kFilterConditions));
+             Q_EMIT filter->activated(filter->currentIndex());
+         }},
     };
     return all;
 }
@@ -896,45 +1036,7 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     EXPECT_TRUE(offered) << "the start did not offer " << qPrintable(copy) << " with its reason";
 }
 
-QSet<QString> StopKeepsInput::dialogKinds(QSet<QString> *optedOut)
-{
-    static const QRegularExpression derived(
-        QStringLiteral("class (\\w+) : public (ClDialog|ClRecordEditor|ClListbox|ClSmallDialog|QDialog)\\b"));
-    static const QRegularExpression optOut(QStringLiteral("StopKeeping::DropParameters|takesInputAtStop = false"));
-    QSet<QString> kinds;
-    for (const char *top : {"articles", "bookkeeping", "contacts", "controller", "core", "documents", "framework",
-                            "modules", "output", "app"}) {
-        QDirIterator it(QStringLiteral(ORV_SOURCE_DIR "/") + QString::fromLatin1(top), {QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile header(path);
-            if (!header.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(header.readAll());
-            QFile source(path.chopped(2) + QStringLiteral(".cpp"));
-            const QString code = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
-            for (auto m = derived.globalMatch(text); m.hasNext();) {
-                const QString kind = m.next().captured(1);
-                if (kind == QLatin1String("ClDialog") || kind == QLatin1String("ClRecordEditor"))
-                    continue;
-                kinds.insert(kind);
-                // The declaration sits in the class, or in its constructor.
-                const qsizetype at = text.indexOf(QStringLiteral("class ") + kind + u' ');
-                const qsizetype end = text.indexOf(QStringLiteral("\n};"), at);
-                const QString body = text.mid(at, end - at);
-                const qsizetype ctor = code.indexOf(kind + QStringLiteral("::") + kind);
-                const QString ctorBody =
-                    ctor < 0 ? QString() : code.mid(ctor, code.indexOf(QStringLiteral("\n}"), ctor) - ctor);
-                if (body.contains(optOut) || ctorBody.contains(optOut))
-                    optedOut->insert(kind);
-            }
-        }
-    }
-    return kinds;
-}
-
-TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration)
+QStringList StopKeepsInput::withoutRowOrOptOut(const DialogKinds &found)
 {
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
@@ -947,19 +1049,38 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
         // Nothing in the program opens it.
         "ClPersonMitarbeiterBox",
     };
-    QSet<QString> optedOut;
-    const QSet<QString> kinds = dialogKinds(&optedOut);
-    ASSERT_GT(kinds.size(), 20) << "the sources were not found under " ORV_SOURCE_DIR;
     QSet<QString> walked;
-    for (const auto *group : {&rows(), &recordRows(), &actionRows(), &printJobRows()})
+    for (const auto *group : {&rows(), &groupRows(), &recordRows(), &actionRows(), &printJobRows()})
         for (const Row &row : *group)
             walked.insert(QString::fromLatin1(row.kind));
     QStringList missing;
-    for (const QString &kind : kinds)
-        if (!walked.contains(kind) && !optedOut.contains(kind) && !notWalkedYet.contains(kind))
+    for (const QString &kind : found.kinds)
+        if (!walked.contains(kind) && !found.optedOut.contains(kind) && !notWalkedYet.contains(kind))
             missing << kind;
     missing.sort();
-    EXPECT_TRUE(missing.isEmpty()) << "neither a row nor a declared opt-out: " << joined(missing);
+    return missing;
+}
+
+TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration)
+{
+    const DialogKinds found = dialogKindsUnder({QStringLiteral(ORV_SOURCE_DIR)});
+    ASSERT_GT(found.kinds.size(), 20) << "the sources were not found under " ORV_SOURCE_DIR;
+    EXPECT_EQ(joined(withoutRowOrOptOut(found)), "") << "neither a row nor a declared opt-out";
+}
+
+// The check on a planted tree beside the sources: kinds derived through
+// classes between them and a dialog or list base, the sources' own and
+// planted ones, are found; a base class that is made itself is a kind too;
+// a kind whose base declares the opt-out has it.
+TEST(StopRowCheck, FindsAKindDerivedThroughAnotherClassWithNeitherRowNorOptOut)
+{
+    const DialogKinds found =
+        dialogKindsUnder({QStringLiteral(ORV_SOURCE_DIR), QStringLiteral(ORV_SOURCE_DIR "/tests/app/planted-kinds")});
+    EXPECT_EQ(joined(StopKeepsInput::withoutRowOrOptOut(found)),
+              "ClPlantedCondition | ClPlantedLineList | ClPlantedMadeList");
+    for (const char *kind : {"ClPlantedNetworkList", "ClPlantedQuietList"})
+        EXPECT_TRUE(found.optedOut.contains(QString::fromLatin1(kind))) << kind << " declares no opt-out";
+    EXPECT_FALSE(found.kinds.contains(QStringLiteral("ClPlantedListBase"))) << "a base nobody makes is no kind";
 }
 
 TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
@@ -968,6 +1089,17 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
     for (const Row &row : rows()) {
         SCOPED_TRACE(row.kind);
         walk(row, QStringLiteral("Haltwort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheGroupListsAndTheirConditions)
+{
+    int n = 0;
+    for (const Row &row : groupRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, QStringLiteral("Gruppenwort%1x").arg(++n));
         if (HasFatalFailure())
             return;
     }

@@ -53,6 +53,45 @@ done
 wait_end 30
 check "SIGTERM again and again while the program ends" 0
 
+# A recovery copy that a stop kept (a new text never saved) is offered by
+# the next start. A signal while that offer waits leaves it unanswered: the
+# start ends with the failure status, and the start after offers the copy
+# again; once answered, it is not offered any more.
+mkdir -p "$data/Wiederherstellung"
+printf '{\\rtf1\\ansi Angebot an Frau Brandt}' > "$data/Wiederherstellung/Ohne Titel 2026-12-18 10-00-00.rtf"
+offered() { grep -q 'Aufbewahrte Texte in ' "$data/Protokoll.txt" 2>/dev/null; }
+: > "$data/Protokoll.txt"
+start
+for ((i = 0; i < 150; i++)); do
+  offered && break
+  sleep 0.1
+done
+sleep 0.5
+kill -TERM "$pid"
+wait_end 20
+check "SIGTERM while the offer of a recovery copy is up" 1
+echo 'ungesicherte Texte aufbewahrt, Später' > "$home/boxes"
+export ORVIDAN_BOX_SCRIPT=$home/boxes
+for run in "again after the stop" "no more once answered"; do
+  : > "$data/Protokoll.txt"
+  : > "$home/stderr"
+  start
+  wait_started || { echo "FAIL: start $run"; exit 1; }
+  kill -TERM "$pid"
+  wait_end 30
+  check "the recovery copy offered $run" 0
+  if [ "$run" = "again after the stop" ] && ! offered; then
+    echo "FAIL: the copy offered to nobody was not offered again"; failed=1
+  elif [ "$run" != "again after the stop" ] && offered; then
+    echo "FAIL: the copy answered with \"Später\" was offered again"; failed=1
+  fi
+  if grep -q 'Unexpected box' "$home/stderr"; then
+    echo "FAIL: $run: a box was shown"; grep 'Unexpected box' "$home/stderr" | head -3; failed=1
+  fi
+done
+unset ORVIDAN_BOX_SCRIPT
+rm -rf "$data/Wiederherstellung"
+
 # A damaged "Preferences" asks during the firm start; a signal then ends
 # the start in order, with a protocol entry and the failure status (before
 # the folder's lock the protocol reaches the console only).

@@ -15,8 +15,7 @@ ClPramselPapierBox::ClPramselPapierBox(QWidget *parent) : ClListbox(QStringLiter
 {
     noSort = true;
     noCancel = true;
-    // It only picks a paper for the calculation: what is typed is a search.
-    takesInputAtStop = false;
+    dropInputAtStop(QStringLiteral("wählt nur ein Papier für die Kalkulation; getippt wird eine Suche"));
     showInaktiveCheck = new QCheckBox(QStringLiteral("Inaktive zeigen"), this);
     showInaktiveCheck->setObjectName(QStringLiteral("showInaktiveCheck"));
     awakeFromNib();

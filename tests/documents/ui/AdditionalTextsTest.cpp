@@ -167,6 +167,16 @@ TEST_F(AdditionalTextsTest, InsertingFiles)
     const QString missing = dir.filePath(QStringLiteral("fehlt.rtf"));
     prompter.expect(QStringLiteral("Datei \"%1\" kann nicht geladen werden").arg(missing), QStringLiteral("OK"));
     EXPECT_FALSE(editor.insertFileAt(missing));
+
+    // A text beyond the limit of a free text is refused by the file's name.
+    const QString overlong = dir.filePath(QStringLiteral("zu lang.txt"));
+    QFile f(overlong);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(QByteArray(64001, 'a')) == 64001);
+    f.close();
+    editor.textView->clear();
+    prompter.expect(QStringLiteral("Datei \"%1\" wird nicht eingefügt: Text „aaaa").arg(overlong), QStringLiteral("OK"));
+    EXPECT_FALSE(editor.insertFileAt(overlong));
+    EXPECT_EQ(editor.textView->toPlainText(), QString());
 }
 
 // Saving the edited text into the reusable list makes an entry holding it.

@@ -1,4 +1,6 @@
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "framework/ui/ClDialog.h"
@@ -7,8 +9,10 @@
 #include "platform/Beep.h"
 #include "tests/support/ModalDriver.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -44,7 +48,48 @@ Outcome runModal(ClDialog &dialog, const std::function<void(ClDialog &)> &leave)
     return {dialog.openDialog(true), changed};
 }
 
+// A dialog with one field that declares, or not, that a stop drops what
+// is typed into it.
+class ChoosingDialog : public ClDialog {
+public:
+    explicit ChoosingDialog(bool drops) : ClDialog(QStringLiteral("Auswahl"))
+    {
+        setWindowTitle(QStringLiteral("Auswahl"));
+        field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("nameField"));
+        fields()->addWidget(field);
+        if (drops)
+            dropInputAtStop(QStringLiteral("wählt nur, wie eine Aktion läuft"));
+    }
+    QLineEdit *field = nullptr;
+};
+
 } // namespace
+
+// A stop by the system takes what was typed as OK takes it, and closes as
+// Cancel where the dialog declared that a stop drops its input; the
+// protocol then names the declared reason.
+TEST(Dialog, AStopTakesTheInputUnlessTheDialogDeclaredThatItDrops)
+{
+    for (const bool drops : {false, true}) {
+        ChoosingDialog dialog(drops);
+        QStringList said;
+        setProtocolObserver([&said](ProtocolKind, const QString &text) { said << text; });
+        const Outcome out = runModal(dialog, [&dialog](ClDialog &) {
+            dialog.field->setFocus();
+            QTest::keyClicks(dialog.field, QStringLiteral("Entwurf"));
+            dismissBoxes();
+            dialog.close();
+        });
+        setProtocolObserver(nullptr);
+        resetBoxDismissal();
+        EXPECT_EQ(out.code, drops ? 1 : 0) << (drops ? "declared" : "not declared");
+        EXPECT_EQ(said.filter(QStringLiteral("\"Auswahl\" ohne Übernahme der Eingaben geschlossen (wählt nur, wie "
+                                             "eine Aktion läuft)"))
+                      .size(),
+                  drops ? 1 : 0);
+    }
+}
 
 TEST(Dialog, EveryWayOutSetsItsCodeAndRunsTheClosingRoutine)
 {

@@ -50,7 +50,8 @@ QString documentPaymentText(qint32 faktLink)
     if (paid.numbers.isEmpty())
         return {};
     return QStringLiteral("Zahlung vom %1 über %2 (Buchung Nr. %3)")
-        .arg(dayNumberText(paid.day, 1), amountText(paid.amount, QString(), true), paid.numbers.join(QStringLiteral(", ")));
+        .arg(dayNumberText(paid.day, 1), amountText(paid.amount, QString(), true),
+             paid.numbers.join(QStringLiteral(", ")));
 }
 
 } // namespace orv

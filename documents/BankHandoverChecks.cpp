@@ -101,14 +101,22 @@ bool isBankTransfer(int kind) { return kind == kBestellung || kind == kGutschrif
 Amount bankHandoverAmount(const ClFaktur &store, qint64 index)
 {
     const FaktStruct &r = store.fakt(index);
-    return convertCurrency(r.fSum_brutto() - ClFaktur::sumAnzahlung(store.faktDic(index)), r.flag(kEuro), true);
+    return convertCurrency(ClFaktur::amountDue(r, store.faktDic(index)), r.flag(kEuro), true);
 }
 
-QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index)
+QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index,
+                                        const std::function<QString(qint64 index)> &paymentOf)
 {
     QList<BankProblem> problems;
     const FaktStruct &r = store.fakt(index);
     const Dict person = faktcontacts::persDicForLink(r.fPersLink());
+    if (r.flag(kErledigt)) {
+        const QString payment = paymentOf ? paymentOf(index) : QString();
+        problems.append({fmt("%@ Nr. %@||%@||ist erledigt und bezahlt%@", kindName(store.formArtArray(), r.fStatus()),
+                             r.fRech_nr() != 0 ? store.rechNrText(index) : store.faktNrText(index),
+                             dicString(store.faktDic(index), faktkey::kName),
+                             payment.isEmpty() ? QStringLiteral(".") : QStringLiteral(":|") + payment)});
+    }
     if (!person) {
         problems.append({fmt("||Kunde zu Faktur Nr. %@ fehlt", store.faktNrText(index))});
     } else {

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -36,13 +37,17 @@ struct BankProblem {
 };
 
 // The problems of the document, in the order they are asked about; none
-// when it may be handed over.
-QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index);
+// when it may be handed over. A document marked done is settled: handed
+// over again it would collect or pay its amount a second time, so it is
+// named with its payment (paymentOf: the payment the journal holds for the
+// document at the index, empty when none).
+QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index,
+                                        const std::function<QString(qint64 index)> &paymentOf = {});
 
 // A transfer (purchase order, credit note) rather than a debit.
 bool isBankTransfer(int kind);
 
-// The amount handed over: the gross total less the down payments, in Euro.
+// The amount handed over: what is still due, in Euro.
 Amount bankHandoverAmount(const ClFaktur &store, qint64 index);
 
 } // namespace orv

@@ -120,12 +120,14 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
                            : kind == kGutschrift ? s.purposeCredit
                                                  : s.purposeDebit;
     o.purpose = transliterateUmlauts(expand ? expand(templ, fPos) : templ);
+    // What is still due: a down payment made on a purchase order is not
+    // paid a second time, nor one received on an invoice collected again.
+    const Dict dic = store.faktDic(fPos);
     if (o.transfer && s.skontoModus) {
-        o.amount = convertCurrency(r.fSum_brutto(), r.flag(kEuro), true);
+        o.amount = convertCurrency(ClFaktur::amountDue(r, dic), r.flag(kEuro), true);
     } else {
-        o.amount = convertCurrency(store.faktZahlbetrag(fPos, person), firmIsEuro(), true);
-        if (!o.transfer)
-            o.amount -= convertCurrency(ClFaktur::sumAnzahlung(store.faktDic(fPos)), r.flag(kEuro), true);
+        o.amount = convertCurrency(store.faktZahlbetrag(fPos, person), firmIsEuro(), true) -
+                   convertCurrency(ClFaktur::sumAnzahlung(dic), r.flag(kEuro), true);
     }
     QString holder = PersonView(person).inhaber().trimmed();
     if (holder.isEmpty())

@@ -244,6 +244,11 @@ qint64 ClFaktur::sumAnzahlung(const Dict &faktDic)
     return sum;
 }
 
+qint64 ClFaktur::amountDue(const FaktStruct &record, const Dict &faktDic)
+{
+    return record.fSum_brutto() - sumAnzahlung(faktDic);
+}
+
 void ClFaktur::setMwstBrutto(const Dict &dic, int slot, qint64 amount)
 {
     if (slot < 0 || slot > 6)

@@ -129,6 +129,11 @@ public:
     static void setMwstBrutto(const Dict &faktDic, int slot, qint64 amount);
     // The down payments ("AnzahlungArray", not deleted), in the document's currency.
     static qint64 sumAnzahlung(const Dict &faktDic);
+    // What is still due on the document: its gross total less the down
+    // payments received, in the document's currency. The paper, the
+    // e-invoice, the payment code, the bank hand-over, the list's "Offen"
+    // and the receivables all ask for this one amount.
+    static qint64 amountDue(const FaktStruct &record, const Dict &faktDic);
 
     // ---- kinds, numbering, due states (FakturNumbers.cpp, FakturDue.cpp) ----
     Array formArtArray() const;
@@ -168,7 +173,8 @@ public:
     const FakturDueDates &dueDates() const;
     // The amount payable in the main currency; asks whether to deduct the
     // cash discount when the document grants one, the question naming what
-    // is paid then (less the down payments, which the amount includes).
+    // is paid then (less the down payments, which the amount includes). A
+    // credit note grants none: the firm pays it out as printed.
     qint64 faktZahlbetrag(qint64 index, const Dict &person);
     // Warns about a blocked contact (true) or a late payer (false).
     bool warnPersonStatus(const Dict &person) const;

@@ -64,4 +64,14 @@ Amount downPaymentShareOfSlot(const Dict &faktDic, int slot)
     return downPaymentShares(grosses, ClFaktur::sumAnzahlung(faktDic)).at(at);
 }
 
+Amount downPaymentNet(const Dict &faktDic)
+{
+    if (ClFaktur::sumAnzahlung(faktDic) == 0)
+        return 0;
+    Amount net = 0;
+    for (int slot = 0; slot < kVatSlots; ++slot)
+        net += netFromGross(downPaymentShareOfSlot(faktDic, slot), vatRateOfSlot(slot));
+    return net;
+}
+
 } // namespace orv

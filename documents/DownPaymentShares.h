@@ -23,4 +23,8 @@ QList<Amount> downPaymentShares(const QList<Amount> &grosses, Amount downPayment
 // ("MwstArray", in slot order); 0 for a slot without one.
 Amount downPaymentShareOfSlot(const Dict &faktDic, int slot);
 
+// The net of the document's down payments: each slot's share less its VAT,
+// as the final invoice prints them.
+Amount downPaymentNet(const Dict &faktDic);
+
 } // namespace orv

@@ -84,7 +84,7 @@ qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
     const qint64 s = ZahlartView(faktcontacts::getZahlartForLink(rec.fZahlartLink())).skontoProz();
     rec.setFlag2(kSubSkonto, false);
     const qint64 discounted = amountTimesQuantity(a, 10000 - s);
-    if (rec.flag(kSkonto) && s != 0) {
+    if (rec.flag(kSkonto) && s != 0 && rec.fStatus() != kGutschrift) {
         // The question names what the customer pays: the down payments
         // were paid before.
         const qint64 down = convertCurrency(sumAnzahlung(dic), rec.flag(kEuro), mainIsEuro);

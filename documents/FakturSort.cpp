@@ -147,7 +147,7 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
     }
     case kSortRemindTime: n[0] = dateMs(d, "RemindTime"); break;
     case kSortOffen: {
-        const qint64 open = r.fSum_brutto() - ClFaktur::sumAnzahlung(d);
+        const qint64 open = ClFaktur::amountDue(r, d);
         n[0] = isPurchaseSide(r.fStatus()) ? -open : open;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "core/money/Currency.h"
 #include "documents/ClFaktur.h"
+#include "documents/DownPaymentShares.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/ReminderSource.h"
@@ -51,8 +52,10 @@ Receivables calcReceivables(const ClFaktur &store)
         // A delivery note an invoice was made from is owed through that invoice.
         if (r.fStatus() == kLieferschein && invoiced.contains(r.f_link()))
             continue;
-        const NetGross amount{convertCurrency(r.fSum_netto(), r.flag(kEuro), euro),
-                              convertCurrency(r.fSum_brutto(), r.flag(kEuro), euro)};
+        // What is still owed: a down payment received is no receivable.
+        const Dict d = store.faktDic(i);
+        const NetGross amount{convertCurrency(r.fSum_netto() - downPaymentNet(d), r.flag(kEuro), euro),
+                              convertCurrency(ClFaktur::amountDue(r, d), r.flag(kEuro), euro)};
         const NetGross negative{-amount.netto, -amount.brutto};
         const int kind = r.fStatus();
         if (kind == kLieferschein)

@@ -1,6 +1,7 @@
 #pragma once
 // The receivables and liabilities over all open documents (not deleted,
-// not done), net and gross in the firm's main currency: delivery notes,
+// not done), net and gross in the firm's main currency, each document with
+// what is still due on it (less its down payments): delivery notes,
 // invoices and reminders are owed to the firm, purchase orders and credit
 // notes are owed by it (counted negative). Other kinds are not counted,
 // nor is a reminder copied from an invoice, nor a delivery note an invoice

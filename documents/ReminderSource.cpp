@@ -69,6 +69,19 @@ QString reminderLacksInvoiceMessage(const ClFaktur &store, qint64 index)
                kind);
 }
 
+std::optional<DayNumber> reminderBeforeDueDay(const ClFaktur &store, qint64 index)
+{
+    if (index < 0 || index >= store.count() || !isReminderKind(store.fakt(index).fStatus()))
+        return std::nullopt;
+    const qint64 invoice = store.fakt(index).dateOld(kRechnung) != 0 ? index : reminderSourceInvoice(store, index);
+    if (invoice < 0)
+        return std::nullopt;
+    const std::optional<DayNumber> due = store.interestStartDay(store.faktDic(invoice), store.fakt(invoice));
+    if (!due || *due < todayDayNumber())
+        return std::nullopt;
+    return due;
+}
+
 void takeReminderInvoice(ClFaktur &store, qint64 index)
 {
     if (index < 0 || index >= store.count() || store.fakt(index).dateOld(kRechnung) != 0)

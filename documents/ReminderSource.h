@@ -7,8 +7,11 @@
 // date instead of a number of its own, and by the bookings, which do not
 // book the copy as revenue a second time.
 
+#include "core/time/TimeBase.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace orv {
 
@@ -28,6 +31,12 @@ bool reminderLacksInvoice(const ClFaktur &store, qint64 index);
 
 // The message that refuses the output of such a reminder.
 QString reminderLacksInvoiceMessage(const ClFaktur &store, qint64 index);
+
+// The day the invoice the reminder at index reminds of falls due (its value
+// date, else its date plus its payment term), while that day has not yet
+// passed: a reminder then asks before it goes out. Nothing for any other
+// document, or once the invoice is overdue.
+std::optional<DayNumber> reminderBeforeDueDay(const ClFaktur &store, qint64 index);
 
 // A reminder without invoice date of its own takes the number and date of
 // the invoice it was copied from, instead of a number of its own; marks

@@ -403,7 +403,7 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
     if (ident == QLatin1String("Offen")) {
         if (r.fStatus() < kRechnung || r.flag(kErledigt) || reminderCopiedFromInvoice(*store_, index))
             return QString();
-        return money(r.fSum_brutto() - ClFaktur::sumAnzahlung(d));
+        return money(ClFaktur::amountDue(r, d));
     }
     if (ident == QLatin1String("RabProz"))
         return r.flag(kRabatt) ? decimalText(FakturDicView(d).rabProz()) : QString();
@@ -515,7 +515,7 @@ QString ClFakturList::infoLine() const
         const Dict d = store_->faktDic(i);
         const Amount g1 = convertCurrency(r.fSum_brutto(), r.flag(kEuro), euro);
         const Amount n1 = convertCurrency(r.fSum_netto(), r.flag(kEuro), euro);
-        const Amount down = convertCurrency(ClFaktur::sumAnzahlung(d), r.flag(kEuro), euro);
+        const Amount due = convertCurrency(ClFaktur::amountDue(r, d), r.flag(kEuro), euro);
         const Amount p1 = FakturDicView(d).gewinn();
         const bool purchase = isPurchaseSide(r.fStatus());
         gross += purchase ? -g1 : g1;
@@ -523,9 +523,9 @@ QString ClFakturList::infoLine() const
         profit += purchase ? -p1 : p1;
         if (!r.flag(kErledigt)) {
             if (purchase)
-                open += down - g1;
+                open -= due;
             else if (r.fStatus() >= kRechnung && !reminderCopiedFromInvoice(*store_, i))
-                open += g1 - down;
+                open += due;
         }
         for (const Value &l : dicObject(d, line::kLines).toArray().items())
             quantity += dicLongLong(l.toDict(), line::kAnzahl);

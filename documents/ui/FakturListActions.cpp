@@ -3,6 +3,7 @@
 #include "documents/FakturDicView.h"
 
 #include "articles/ArtikelStore.h"
+#include "bookkeeping/DocumentPayment.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonView.h"
@@ -359,7 +360,8 @@ void FakturListActions::sendBankX()
     QList<qint64> handedOver;
     for (const qint64 i : markedIndexes()) {
         bool skip = false;
-        for (const BankProblem &problem : bankHandoverProblems(s, i)) {
+        const auto paymentOf = [&s](qint64 index) { return documentPaymentText(s.fakt(index).f_link()); };
+        for (const BankProblem &problem : bankHandoverProblems(s, i, paymentOf)) {
             const int answer = problem.handedOver
                                    ? askBox(problem.message, QStringLiteral("Abbrechen"), QStringLiteral("Nochmal"),
                                             QStringLiteral("Überspringen"))

@@ -11,6 +11,8 @@
 #include "desktop/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
@@ -354,6 +356,17 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
             errorBox(reminderLacksInvoiceMessage(store, fPos));
             return -1;
         }
+        // A reminder for money not yet owed goes out only when the user
+        // says so; asked once, when it is issued (it has no date yet).
+        if (f.dateOld(f.fStatus()) == 0)
+            if (const std::optional<DayNumber> due = reminderBeforeDueDay(store, fPos)) {
+                const qint64 invoice = f.dateOld(kRechnung) != 0 ? fPos : reminderSourceInvoice(store, fPos);
+                if (askBox(fmt("Die Rechnung Nr. %@ ist erst am %@ fällig.||%@ trotzdem ausgeben?",
+                               store.rechNrText(invoice), dayNumberText(*due, 1),
+                               kindName(store.formArtArray(), f.fStatus())),
+                           QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ausgeben")) != 2)
+                    return -1;
+            }
     }
     const int kind = store.fakt(fPos).fStatus();
     // 4-5: stock shortage and minimum orders.

@@ -6,6 +6,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/TypeCodes.h"
+#include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
@@ -16,6 +17,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringList>
 #include <vector>
 
 namespace orv {
@@ -201,6 +203,20 @@ QString dtausPurpose(const ClPexo &store, qint64 head, const Dict &member)
     }
 }
 
+// Collected by an earlier file, or marked as paid by the member.
+bool isCollected(const PexoStruct &r) { return r.dtaus() || r.kunde_bezahlt(); }
+
+// "Radhaus Kundennr. 100: 100,00 (DTAUS-Datei vom 18.12.26)"
+QString collectedText(const ClPexo &store, qint64 index)
+{
+    const PexoStruct &r = store.rec(index);
+    const Dict booking = store.pexoDic(index);
+    const Dict member = pexoContact(dicString(booking, QStringLiteral("PexoKundNr")));
+    const QString how = r.dtaus() ? fmt("DTAUS-Datei vom %@", dayNumberText(r.dtaus_date(), 1))
+                                  : QStringLiteral("Kunde gezahlt");
+    return fmt("%@: %@ (%@)", memberText(member, booking).trimmed(), amountText(r.brutto(), QString(), true), how);
+}
+
 void markCollected(ClPexo &store, qint64 index)
 {
     PexoStruct &r = store.rec(index);
@@ -304,13 +320,31 @@ int makeDTAUSFiles(ClPexo &store, const DtausSender &sender, const DtausFileChoo
         return -1;
     }
     std::vector<qint64> marked;
-    for (qint64 i = 0, n = store.count(); i < n; ++i)
-        if (store.rec(i).mark())
+    QStringList collected;
+    for (qint64 i = 0, n = store.count(); i < n; ++i) {
+        if (!store.rec(i).mark())
+            continue;
+        if (isCollected(store.rec(i)))
+            collected << collectedText(store, i);
+        else
             marked.push_back(i);
-    if (marked.empty()) {
+    }
+    if (marked.empty() && collected.isEmpty()) {
         errorBox(QStringLiteral("|Es ist keine Buchung markiert."));
         return -1;
     }
+    // A booking written to a file before (or paid otherwise) stays marked
+    // until the user clears it: a second run must not collect it again.
+    if (marked.empty()) {
+        errorBox(QStringLiteral("|Die markierten Buchungen sind schon eingezogen oder bezahlt:||") +
+                 collected.join(u'|'));
+        return -1;
+    }
+    if (!collected.isEmpty() &&
+        askBox(QStringLiteral("Diese markierten Buchungen sind schon eingezogen oder bezahlt und bleiben weg:||") +
+                   collected.join(u'|'),
+               QStringLiteral("Abbrechen"), QString(), QStringLiteral("Weglassen")) != 2)
+        return -1;
     for (const qint64 i : marked) {
         PexoStruct &r = store.rec(i);
         r.setSumme(0);

@@ -40,7 +40,9 @@ struct DtausSender {
 // Asked for each file: the panel title, the answer a path or nothing (cancel).
 using DtausFileChooser = std::function<std::optional<QString>(const QString &title)>;
 
-// The run over the marked bookings of the store: checks every member and
+// The run over the marked bookings of the store: a marked booking already
+// collected (in an earlier file, or paid by the member) is named and left
+// out, the user asked first; then it checks every member and
 // supplier and the bank data first (a refusal shows its message and
 // writes nothing), groups the bookings, then writes the debit files of
 // kind 0 and 1 and the credit file, each only when it has a payment. The

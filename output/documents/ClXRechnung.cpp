@@ -325,12 +325,21 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
     text += u'\n';
     const ZahlartView zahlart(faktcontacts::getZahlartForLink(r.fZahlartLink()));
     const qint64 percent = zahlart.skontoProz();
-    if (r.flag(kSkonto) && percent != 0) {
-        // The receiving side reads the cash discount from this one line.
+    // As on paper: a credit note grants no cash discount.
+    if (r.fStatus() != kGutschrift && r.flag(kSkonto) && percent != 0) {
+        // The receiving side reads the cash discount from this one line. It
+        // takes the amount due (BT-115) as the base unless told another:
+        // after a down payment the paper reckons the discount of the whole
+        // gross, so the line names that base.
+        const Dict dic = store.faktDic(fPos);
+        const QString base = ClFaktur::sumAnzahlung(dic) != 0
+                                 ? QStringLiteral("BASISBETRAG=%1#").arg(xrechAmount(r.fSum_brutto()))
+                                 : QString();
         bracketOpen(text, QStringLiteral("PaymentTerms"));
-        line(
-            text, QStringLiteral("Note"),
-            QStringLiteral("#SKONTO#TAGE=%1#PROZENT=%2#\n").arg(zahlart.skontofrist()).arg(decimalText(percent, 2, 2)));
+        line(text, QStringLiteral("Note"),
+             QStringLiteral("#SKONTO#TAGE=%1#PROZENT=%2#%3\n")
+                 .arg(zahlart.skontofrist())
+                 .arg(decimalText(percent, 2, 2), base));
         bracketClose(text, QStringLiteral("PaymentTerms"));
         text += u'\n';
     }

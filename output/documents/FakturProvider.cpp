@@ -17,6 +17,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "documents/ReminderSource.h"
 #include "framework/GroupFunctions.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/ProviderValues.h"
@@ -225,6 +226,13 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FZAHLDATUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
+             // A reminder names one date to pay by: its own, the dunning
+             // term from its day, by which the due list looks at it again;
+             // the invoice's term is over by then.
+             if (isReminderKind(x.kind) && zahlart(x).mahnfrist() != 0)
+                 return date(o, ph, e,
+                             DayNumber(std::clamp<qint64>(orToday(x.r.dateOld(x.kind)) + zahlart(x).mahnfrist(), 0,
+                                                          65535)));
              if (FakturDicView(x.d).hasValutaDate())
                  return dateKey(o, ph, e, x.d, faktkey::kValutaDate);
              const qint64 days = zahlart(x).zahlfrist();
@@ -323,7 +331,7 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FREST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             return documentMoney(o, ph, e, x.r.fSum_brutto() - ClFaktur::sumAnzahlung(x.d));
+             return documentMoney(o, ph, e, ClFaktur::amountDue(x.r, x.d));
          }},
         {QStringLiteral("<FDLNETTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

@@ -18,9 +18,11 @@
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
+#include "documents/ui/ClAnzahlungBox.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/ListTableModel.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
@@ -317,6 +319,31 @@ QStringList AppTest::issueFromActionMenu(QWidget *window, const QString &item, b
     settle();
     EXPECT_EQ(bookings.shown.size(), editors) << "booking editors for " << qPrintable(item);
     return bookings.shown;
+}
+
+void AppTest::typeDownPayment(QWidget *window, const QString &amount)
+{
+    ModalDriver payments([&amount](QWidget *w) {
+        auto *box = qobject_cast<ClAnzahlungBox *>(w);
+        ASSERT_NE(box, nullptr) << "no down payments came up";
+        ASSERT_TRUE(QTest::qWaitFor([box] {
+            QApplication::setActiveWindow(box);
+            return box->isActiveWindow();
+        }));
+        clickToolbar(box, QStringLiteral("New"));
+        QAbstractItemView *view = box->listView();
+        doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
+        auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        ASSERT_NE(cell, nullptr) << "the amount cell did not open";
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cell, amount);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ModalDriver::clickButton(box, QStringLiteral("okButton"));
+    });
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+    settle();
+    EXPECT_TRUE(payments.acted()) << "no down payments came up";
 }
 
 ClFormular *AppTest::newDocument(const QString &item, const QString &contact)

@@ -111,6 +111,10 @@ protected:
     // fails the test. What the editors showed (BookingEditorsKept).
     static QStringList issueFromActionMenu(QWidget *window, const QString &item, bool stockQuestion = true,
                                            int editors = 1);
+    // Aktionen → "openAnzahlung" of the document window: a new row, its
+    // amount cell double-clicked, the amount typed and Return, then OK.
+    // For a document not yet booked (a booked one opens booking editors).
+    static void typeDownPayment(QWidget *window, const QString &amount);
     // "Formular" → the kind's item (e.g. "newFaktur4"); the contact's name
     // typed into the chooser and Return. The new document's window, or
     // null (the test failed) when no document came.

@@ -210,7 +210,8 @@ TEST_F(BookkeepingFromMenusTest, EachKindsProposalAndCancelFromTheMenus)
     ASSERT_NE(credit, nullptr);
     takeArticle(QStringLiteral("1000"));
     EXPECT_TRUE(issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false, 0).isEmpty());
-    EXPECT_EQ(joined(markDone(credit, {{"Skonto", "Nein"}, {"Lagerbestand hinzufügen", "Escape"}},
+    // A credit note prints no cash discount, so none is asked about.
+    EXPECT_EQ(joined(markDone(credit, {{"Lagerbestand hinzufügen", "Escape"}},
                               QStringList{QStringLiteral("okButton")}, &days)),
               "1000 Kasse -> Erlöse 19 % USt -5,36");
     EXPECT_EQ(days, QList<DayNumber>{today});

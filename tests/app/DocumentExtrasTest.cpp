@@ -130,6 +130,28 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     window->close();
 }
 
+// After a down payment the code asks for what is still due, as the paper
+// does: 20 packs of envelopes at 5,95 = 119,00, less 5,00 paid = 114,00.
+// A customer scanning it does not pay the down payment twice.
+TEST_F(AppTest, ThePaymentCodeAsksForWhatIsStillDue)
+{
+    const qint64 invoice = demoInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    setPrefValue(QStringLiteral("XRechKtoIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
+    setPrefValue(QStringLiteral("QRCodeBIC"), Value(QStringLiteral("COBADEFFXXX")));
+    typeDownPayment(window, QStringLiteral("5,00"));
+    ASSERT_EQ(ClFaktur::sumAnzahlung(controller()->Faktur->faktDic(window->f_pos())), 500);
+    issueFromActionMenu(window, QStringLiteral("sepaQRCodeMenuItem"));
+    const FaktStruct &f = controller()->Faktur->fakt(window->f_pos());
+    ASSERT_EQ(f.fSum_brutto(), 11900);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines.at(7), QStringLiteral("EUR114.00"));
+    window->close();
+}
+
 // The marked invoice goes into the clearing file once; a customer number
 // that does not fit its column writes no file and flags nothing.
 TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)

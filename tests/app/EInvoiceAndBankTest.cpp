@@ -32,6 +32,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -429,6 +430,63 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     EXPECT_TRUE(xml.contains(QStringLiteral("<MndtId>KRUEGER-1</MndtId>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("Schreiber GmbH</Nm>"))) << "the firm by its own name";
     EXPECT_TRUE(docs.fakt(invoice).flag(kBankx)) << "the invoice is marked handed over";
+}
+
+// An invoice marked done is paid: handed to the bank again it would be
+// collected a second time. The hand-over names it with its payment, the
+// 119,00 of its booking, and leaves it out when told to.
+TEST_F(AppTest, AnInvoiceMarkedDoneIsNotCollectedAgain)
+{
+    const qint64 invoice = demoInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    setDicStr(customer, QStringLiteral("Konto"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    setDicStr(customer, QStringLiteral("MandatId"), QStringLiteral("KRUEGER-1"));
+    setDicDate(customer, QStringLiteral("MandatDatum"), dateOfDayNumber(todayDayNumber()));
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    docs.fakt(invoice).setFZahlartLink(3); // "8 Tage", no cash discount
+    issueFromActionMenu(window, QStringLiteral("nurFaktur"));
+    const qint64 link = docs.fakt(window->f_pos()).f_link();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        BookingEditorsKept paid(1);
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+    }
+    ASSERT_TRUE(docs.fakt(docs.faktIdxForLink(link)).flag(kErledigt));
+    window->close();
+    settle();
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+    Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+    // "Erledigte auch anzeigen", as the user ticks it to find the invoice.
+    ASSERT_NE(list->showErledigteBut, nullptr);
+    if (!list->showErledigteBut->isChecked())
+        QTest::mouseClick(list->showErledigteBut, Qt::LeftButton);
+    settle();
+    int row = -1;
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (list->recordIndexOfRow(r) == docs.faktIdxForLink(link))
+            row = int(r);
+    ASSERT_GE(row, 0);
+    clickRow(list->listView(), row);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("ist erledigt und bezahlt:|Zahlung vom "), QStringLiteral("Überspringen"));
+        chooseContextMenu(list->listView(), row, QStringLiteral("sendBankX"));
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        // The invoice's own booking, which marking it done left at 119,00.
+        EXPECT_TRUE(boxes.shown().first().rawText.contains(QStringLiteral(" über 119,00 (Buchung Nr. ")))
+            << qPrintable(boxes.shown().first().rawText);
+    }
+    EXPECT_FALSE(docs.fakt(docs.faktIdxForLink(link)).flag(kBankx)) << "the paid invoice went to the bank again";
 }
 
 // The subject of a document's mail: a "#H" row in the invoice's print

@@ -455,6 +455,8 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
         settle();
         ASSERT_EQ(docs.fakt(reminder->f_pos()).fStatus(), kErinnerung);
         UnexpectedBookings bookings;
+        // Issued the day after, the invoice is not yet due: asked first.
+        boxes.expect(QStringLiteral("ist erst am"), QStringLiteral("Ausgeben"));
         chooseWindowMenu(reminder, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
         settle();
         EXPECT_EQ(joined(bookings.shown), "") << "the reminder was booked as revenue";
@@ -1401,6 +1403,7 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
         pickByTyping(kinds, QStringLiteral("Mahnung"));
         settle();
         EXPECT_EQ(docs.fakt(indexOf(docs, first)).fStatus(), kMahnung);
+        boxes.expect(QStringLiteral("ist erst am"), QStringLiteral("Ausgeben")); // the invoice is not yet due
         press(window, Qt::Key_P);
         EXPECT_EQ(joined(noBooking.shown), "") << "the dunning letter was booked as revenue";
         for (const QString &b : boxes.unexpected())
@@ -1425,6 +1428,7 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
         UnexpectedBookings noBooking;
         pickByTyping(copy->findChild<QComboBox *>(QStringLiteral("formArtPopup")), QStringLiteral("Erinnerung"));
         settle();
+        boxes.expect(QStringLiteral("ist erst am"), QStringLiteral("Ausgeben")); // the invoice is not yet due
         chooseWindowMenu(copy, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
         settle();
         EXPECT_EQ(joined(noBooking.shown), "") << "the reminder was booked as revenue";

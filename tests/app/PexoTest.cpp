@@ -14,6 +14,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/DateText.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "output/ui/ClGraphic.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
@@ -190,6 +192,18 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     EXPECT_TRUE(store.rec(0).kunde_bezahlt() != store.rec(1).kunde_bezahlt());
     for (qint64 i = 0; i < 2; ++i)
         EXPECT_EQ(store.rec(i).dtaus(), store.rec(i).druck_date() + 5 == g.date) << i;
+
+    // The booking stays marked; a second run names it as collected by the
+    // file of today and writes no second debit of the 100,00.
+    ASSERT_EQ(list->markedIndexes().size(), 1);
+    const QString again = dir.filePath(QStringLiteral("DTAUS2.txt"));
+    boxes.expect(QStringLiteral("schon eingezogen oder bezahlt:||%1 Kundennr. %2: 100,00 (DTAUS-Datei vom %3)")
+                     .arg(getPersName1(member, 0), dicString(member, QStringLiteral("Nr")), dayNumberText(g.date, 1)),
+                 QStringLiteral("OK"));
+    chooseContextMenu(list->listView(), 0, QStringLiteral("makeDTAUS"));
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(again));
+    EXPECT_EQ(boxes.pendingSteps(), 0);
 }
 
 TEST_F(AppTest, PexoXmlImportFromTheActionMenu)

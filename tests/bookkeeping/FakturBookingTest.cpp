@@ -190,12 +190,6 @@ TEST_F(FakturBookingTest, EachRateCarriesItsShareOnItsOwnAccount)
          0,
          false,
          {{1, 1070, kErloese7, -1070}, {2, 2975, kErloese, -2975}}},
-        // 2 % of 40,45 = 0,809 -> 0,81; 10,70 x 2 % = 0,214 -> 0,21, the rest 0,60.
-        {"a credit note paid out less its cash discount",
-         kGutschrift,
-         0,
-         true,
-         {{1, 1070, kErloese7, -(1070 - 21)}, {2, 2975, kErloese, -(2975 - 60)}}},
         // 50,00 x 107 / 226 = 23,67, the rest 26,33.
         {"a purchase order on the counter account of each rate",
          kBestellung,
@@ -497,8 +491,8 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
 // into another money account, and the discount takes back from the slot's
 // own account what the slot booked there: revenue and output VAT of its
 // rate for invoices and reminders, the purchase and input VAT for a
-// purchase order, and the revenue a credit note took back. The debtor
-// account is cleared, no booking moves an account against itself.
+// purchase order; a credit note, which grants none, is paid out whole. The
+// debtor account is cleared, no booking moves an account against itself.
 // Figures by hand: 107,00 at 7 % and 1.190,00 at 19 %, 2 % discount
 // 2,14 + 23,80 = 25,94, paid 1.271,06; the rest is net 98,00 + VAT 6,86 and
 // net 980,00 + VAT 186,20.
@@ -525,9 +519,9 @@ TEST_F(FakturBookingTest, DebtorModeBooksEachKindsPaymentAndDiscount)
         {"purchase order", kBestellung, true, 10486, 116620, -127106, kAufwand7, kAufwand,
          "Eink. #17/26 Skonto Meier GmbH"},
         {"purchase order, no discount", kBestellung, false, 10700, 119000, -129700, kAufwand7, kAufwand, nullptr},
-        {"credit note", kGutschrift, true, -10486, -116620, -127106, kErloese7, kErloese,
-         "Gutschr. #42/26 Skonto Meier GmbH"},
-        {"credit note, no discount", kGutschrift, false, -10700, -119000, -129700, kErloese7, kErloese, nullptr},
+        // A credit note prints no cash discount: the firm pays it out whole,
+        // unasked.
+        {"credit note", kGutschrift, false, -10700, -119000, -129700, kErloese7, kErloese, nullptr},
     };
     Amount bank = 0;
     for (const auto &c : cases) {
@@ -541,7 +535,8 @@ TEST_F(FakturBookingTest, DebtorModeBooksEachKindsPaymentAndDiscount)
                 journal().buch(i).setGeldLinkNew(kDebitor);
         {
             TestPrompter boxes;
-            boxes.expect(QStringLiteral("Skonto"), c.discount ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+            if (c.kind != kGutschrift)
+                boxes.expect(QStringLiteral("Skonto"), c.discount ? QStringLiteral("Ja") : QStringLiteral("Nein"));
             ASSERT_TRUE(bookZahlung(faktur(), doc, true));
             EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
         }

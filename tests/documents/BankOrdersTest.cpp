@@ -11,6 +11,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/SepaFiles.h"
 #include "tests/documents/DocumentsFixture.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QMap>
 #include <QXmlStreamReader>
@@ -163,6 +164,54 @@ TEST_F(SepaFilesTest, TwoDebitsAndOneTransferAsPainFiles)
               QStringList{QStringLiteral("DE89370400440532013000")});
     EXPECT_EQ(transfers.value(QStringLiteral("PmtInf/CdtTrfTxInf/Cdtr/Nm")), QStringList{QStringLiteral("Otto Gross")});
     EXPECT_EQ(transfers.value(QStringLiteral("Ccy")), QStringList{QStringLiteral("EUR")});
+}
+
+// Each order asks for what is still due: a down payment received is not
+// collected again, one paid to a supplier not paid again, and a credit
+// note, which prints no cash discount, is paid out whole without a
+// question about one.
+TEST_F(SepaFilesTest, EveryOrderAsksForWhatIsStillDue)
+{
+    addZahlart(2, 14, 8, 200);
+    const struct {
+        int kind;
+        Amount gross, down, amount;
+    } cases[] = {{kRechnung, 132795, 50000, 82795},   // 1.327,95 - 500,00
+                 {kBestellung, 45934, 10000, 35934},  // 459,34 - 100,00
+                 {kGutschrift, 399000, 0, 399000}};   // 3.990,00, not less 79,80
+    qint64 link = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const qint64 i = document(c.kind, ++link, QStringLiteral("Kunde"), QStringLiteral("DE89370400440532013000"),
+                                  c.gross);
+        store().fakt(i).setFZahlartLink(2);
+        store().fakt(i).setFlag(kSkonto, c.kind == kGutschrift);
+        if (c.down != 0) {
+            const Dict payment = Dict::make();
+            setDicLong(payment, QStringLiteral("Betrag"), c.down);
+            dicArray(store().faktDic(i), QStringLiteral("AnzahlungArray")).append(Value(payment));
+        }
+        TestPrompter boxes; // an unexpected question fails the case
+        EXPECT_EQ(makeBankOrder(store(), i, settings(38), {}).amount, c.amount);
+        EXPECT_EQ(bankHandoverAmount(store(), i), c.amount);
+    }
+}
+
+// A document marked done is settled: handing it over again would collect
+// (or pay) its money twice, so it is named with the payment booked for it.
+TEST_F(SepaFilesTest, ADocumentMarkedDoneIsNamedWithItsPayment)
+{
+    const qint64 i = document(kRechnung, 31, QStringLiteral("Jürgen Weiß"), QStringLiteral("DE89370400440532013000"),
+                              59500);
+    setDicStr(store().faktDic(i), QStringLiteral("Name"), QStringLiteral("Jürgen Weiß"));
+    EXPECT_TRUE(bankHandoverProblems(store(), i).isEmpty());
+    store().fakt(i).setFlag(kErledigt, true);
+    const auto payment = [](qint64) { return QStringLiteral("Zahlung vom 18.12.26 über 595,00 (Buchung Nr. 7)"); };
+    const QList<BankProblem> problems = bankHandoverProblems(store(), i, payment);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems.first().message, QStringLiteral("Rechnung Nr. 231/26||Jürgen Weiß||ist erledigt und bezahlt:|"
+                                                       "Zahlung vom 18.12.26 über 595,00 (Buchung Nr. 7)"));
+    EXPECT_FALSE(problems.first().handedOver) << "no \"Nochmal\" for a settled document";
 }
 
 } // namespace

@@ -133,6 +133,19 @@ TEST_F(DocumentsTest, AmountPayableAsksForTheCashDiscount)
         EXPECT_EQ(store().faktZahlbetrag(i, Dict()), 11662);
         EXPECT_EQ(boxes.pendingSteps(), 0);
     }
+    // A credit note prints no cash discount: the firm pays out all of
+    // 3.990,00, never asked whether to keep 2 % (79,80) of it.
+    const qint64 credit = addDoc(kGutschrift, g.date, 2, 2);
+    FaktStruct &c = store().fakt(credit);
+    c.setFZahlartLink(1);
+    c.setFlag(kEuro, true);
+    c.setFlag(kSkonto, true);
+    c.setFSum_brutto(399000);
+    {
+        TestPrompter boxes;
+        EXPECT_EQ(store().faktZahlbetrag(credit, person), 399000);
+    }
+    EXPECT_FALSE(c.flag2(kSubSkonto));
 }
 
 TEST_F(DocumentsTest, WarnPersonStatus)

@@ -146,6 +146,18 @@ TEST_F(FakturMergeTest, ReceivablesOverTheOpenDocuments)
     EXPECT_EQ(withCopy.mahnungen.brutto, r.mahnungen.brutto);
     EXPECT_EQ(withCopy.forderungen().brutto, r.forderungen().brutto + 595);
 
+    // A down payment received is no longer owed: invoice 1/26 of
+    // 1.327,95 (net 1.115,92 at 19 %) with 500,00 paid adds 827,95, net
+    // 1.115,92 less the payment's 420,17 = 695,75, as the list's "Offen".
+    const qint64 paidOn = doc(kRechnung, 111592, 132795);
+    ClFaktur::setMwstBrutto(store().faktDic(paidOn), 2, 132795);
+    const Dict payment = Dict::make();
+    setDicLong(payment, QStringLiteral("Betrag"), 50000);
+    dicArray(store().faktDic(paidOn), QStringLiteral("AnzahlungArray")).append(Value(payment));
+    const Receivables withDown = calcReceivables(store());
+    EXPECT_EQ(withDown.rechnungen.brutto - withCopy.rechnungen.brutto, 82795);
+    EXPECT_EQ(withDown.rechnungen.netto - withCopy.rechnungen.netto, 69575);
+
     // A delivery note an invoice was made from, by copy or by merge, is
     // owed through that invoice, settled or not; one without is owed itself.
     const struct {

@@ -16,14 +16,15 @@ namespace orv {
 
 namespace {
 
-// The code's data of the invoice as it stands: the firm's bank data, the
-// amount, the customer's title and name from the billing address, the
-// invoice number as printed.
+// The code's data of the invoice as it stands: the firm's bank data, what
+// is still due (a down payment received is not asked for twice), the
+// customer's title and name from the billing address, the invoice number
+// as printed.
 PaymentCodeData invoiceCodeData(ClFaktur &store, qint64 fPos, const Dict &customer)
 {
     const FaktStruct &f = store.fakt(fPos);
     PaymentCodeData data = paymentCodeBeneficiary();
-    data.amount = f.fSum_brutto();
+    data.amount = ClFaktur::amountDue(f, store.faktDic(fPos));
     data.customerTitle = getPersTitel(customer, 0);
     data.customerName = faktcontacts::getPersName1(customer, 0);
     data.invoiceNumber = store.rechNrText(fPos);

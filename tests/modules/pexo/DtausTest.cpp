@@ -10,6 +10,7 @@
 #include "framework/FirmStores.h"
 #include "modules/pexo/ClPexo.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,10 +230,42 @@ TEST_F(DtausTest, ACancelledSecondPanelKeepsOnlyTheFirstFile)
     booking(QStringLiteral("100"), 1000, 0, 1);
     booking(QStringLiteral("200"), 1000, 0, 1);
     EXPECT_EQ(run({path("einzug.txt"), std::nullopt}), -1);
-    EXPECT_EQ(read(path("einzug.txt")).size(), 512);
+    const QByteArray einzug = read(path("einzug.txt"));
+    EXPECT_EQ(einzug.size(), 512);
     EXPECT_TRUE(store().rec(0).kunde_bezahlt());
     EXPECT_FALSE(store().rec(1).kunde_bezahlt());
     EXPECT_FALSE(store().rec(1).dtaus());
+
+    // Run again with both bookings still marked: the member collected by
+    // the first file is named and left out, only the debit order's 10,00
+    // is written, and the first file stays as it was.
+    ASSERT_TRUE(store().rec(0).mark() && store().rec(1).mark());
+    titles.clear();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Einzug Kundennr. 100: 10,00 (DTAUS-Datei vom ") + dayNumberText(g.date, 1) +
+                         QStringLiteral(")"),
+                     QStringLiteral("Weglassen"));
+        EXPECT_EQ(run({path("abbuchung.txt")}), 0);
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("DTAUS Lastschrift (Abbuchung) erstellen")});
+    const QByteArray abbuchung = read(path("abbuchung.txt"));
+    ASSERT_EQ(abbuchung.size(), 512) << "one payment";
+    EXPECT_EQ(at(abbuchung.mid(128), 80, 11), "00000001000");
+    EXPECT_EQ(read(path("einzug.txt")), einzug);
+    EXPECT_TRUE(store().rec(1).dtaus());
+
+    // A third run finds nothing left to collect and writes nothing.
+    titles.clear();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("schon eingezogen oder bezahlt"), QStringLiteral("OK"));
+        EXPECT_EQ(run({path("nochmal.txt")}), -1);
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("nochmal.txt")));
 }
 
 // A symbolic link lying at the chosen name (to a file elsewhere) is

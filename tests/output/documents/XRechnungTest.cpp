@@ -160,7 +160,13 @@ TEST_F(XRechnungTest, NetInvoiceAndCreditNotePassTheOfficialRules)
     EXPECT_EQ(xrechElement(xml, QStringLiteral("DueDate")), QStringLiteral("2026-04-01"));
     EXPECT_EQ(xrechElement(xml, QStringLiteral("BuyerReference")), QStringLiteral("04011000-12345-03"));
     EXPECT_EQ(xrechElement(xml, QStringLiteral("InvoicedQuantity")), QStringLiteral("3"));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<cbc:Note>#SKONTO#TAGE=10#PROZENT=2.00#\n</cbc:Note>")));
+    // The paper reckons the cash discount of the whole gross 131,14 (3 x
+    // 20,00 net = 64,20 at 7 %, 12,5 x 4,50 net = 66,94 at 19 %): less 2,62
+    // and the 50,00 paid = 78,52. The line names that base, or a receiver
+    // would take 2 % of the 81,14 due (1,62) and pay 79,52.
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("TaxInclusiveAmount")), QStringLiteral("131.14"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cbc:Note>#SKONTO#TAGE=10#PROZENT=2.00#BASISBETRAG=131.14#\n</cbc:Note>")))
+        << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("Fachbuch &quot;Steuern &amp; Recht&quot;")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<cbc:InvoicedQuantity unitCode=\"XPP\">12.5</cbc:InvoicedQuantity>")));
     EXPECT_FALSE(xml.contains(QStringLiteral("Lieferung im März"))) << "text rows are no invoice lines";
@@ -175,6 +181,7 @@ TEST_F(XRechnungTest, NetInvoiceAndCreditNotePassTheOfficialRules)
     EXPECT_EQ(xrechElement(creditNote.xml, QStringLiteral("CreditNoteTypeCode")), QStringLiteral("381"));
     EXPECT_TRUE(creditNote.xml.contains(QStringLiteral("<ubl:CreditNote ")));
     EXPECT_EQ(xrechElement(creditNote.xml, QStringLiteral("PaymentDueDate")), QStringLiteral("2026-04-01"));
+    EXPECT_FALSE(creditNote.xml.contains(QStringLiteral("#SKONTO"))) << "a credit note grants no cash discount";
     EXPECT_TRUE(xrechValidates(creditNote.xml, &report)) << report.toStdString() << creditNote.xml.toStdString();
 }
 
@@ -187,8 +194,11 @@ TEST_F(XRechnungTest, LinesAreNumberedAsPrintedAndTheDeliveryDateIsGiven)
         const qint64 doc = netDocument(kind);
         const XRechnungResult plain = exportOf(doc);
         ASSERT_TRUE(plain.problems.isEmpty()) << plain.problems.join(u'\n').toStdString();
-        if (kind == kRechnung)
+        if (kind == kRechnung) {
             EXPECT_EQ(xrechElement(plain.xml, QStringLiteral("ActualDeliveryDate")), QStringLiteral("2026-03-02"));
+            // Without a down payment the amount due is the discount's base.
+            EXPECT_TRUE(plain.xml.contains(QStringLiteral("<cbc:Note>#SKONTO#TAGE=10#PROZENT=2.00#\n</cbc:Note>")));
+        }
         else
             EXPECT_FALSE(plain.xml.contains(QStringLiteral("ActualDeliveryDate"))) << "a credit note delivers nothing";
 

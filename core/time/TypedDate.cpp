@@ -34,8 +34,7 @@ int fullYear(const QString &digits, int defaultYear)
 
 Parts partsOf(const QString &text, int defaultYear)
 {
-    static const QRegularExpression pointed(
-        QStringLiteral("^(\\d{1,2})[.,](\\d{1,2})(?:[.,](\\d{2}|\\d{4})?)?$"));
+    static const QRegularExpression pointed(QStringLiteral("^(\\d{1,2})[.,](\\d{1,2})(?:[.,](\\d{2}|\\d{4})?)?$"));
     static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
     const QString t = text.trimmed();
     QRegularExpressionMatch m = pointed.match(t);

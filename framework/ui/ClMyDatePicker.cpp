@@ -112,8 +112,8 @@ bool ClMyDatePicker::typeFreely(QKeyEvent *event)
     const QString text = event->text();
     const bool printable = text.size() == 1 && text.at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const bool character = printable && (text.at(0).isDigit() || text == QLatin1String(".") ||
-                                         text == QLatin1String(","));
+    const bool character =
+        printable && (text.at(0).isDigit() || text == QLatin1String(".") || text == QLatin1String(","));
     const bool erase = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     if (!typing_) {
         const QLineEdit *edit = lineEdit();

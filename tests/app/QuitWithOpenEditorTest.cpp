@@ -129,9 +129,9 @@ protected:
         const Array data = contacts ? ClPerson::adr4c()->data() : ClArtikel::adr4c()->data();
         for (const Value &v : data.items()) {
             const Dict d = v.toDict();
-            const QString text = !contacts                       ? dicString(d, key)
+            const QString text = !contacts                      ? dicString(d, key)
                                  : key == QLatin1String("Name") ? getPersName1(d, 0)
-                                                                 : getPersAdrValue(d, key, 0);
+                                                                : getPersAdrValue(d, key, 0);
             n += text.trimmed() == value && !dicBool(d, QStringLiteral("Deleted"));
         }
         return n;
@@ -145,8 +145,8 @@ protected:
 
 } // namespace quitwitheditor
 
-using quitwitheditor::kKinds;
 using quitwitheditor::Kind;
+using quitwitheditor::kKinds;
 using quitwitheditor::QuitWithOpenEditor;
 
 TEST_F(QuitWithOpenEditor, NichtSichernLetsTheQuitGoOnWithoutTheRecord)

@@ -227,7 +227,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
 
     // 10: the interface files, once per run.
     if (n == -1 && theApp) {
-        ClTimebarWindow *bar = theApp->showTimebar(QStringLiteral("Resourcen werden geladen"), 0);
+        ClTimebarWindow *bar = theApp->showTimebar(QStringLiteral("Ressourcen werden geladen"), 0);
         const std::pair<const char *, long> files[] = {
             {"Orvidan", 80},   {"OrViPrefs", 160}, {"Ausgabe", 240}, {"Buchung", 320},
             {"Person", 380},   {"Artikel", 460},   {"Regel", 540},   {"Faktur", 600},
@@ -242,7 +242,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
         Person->setListChanged(false);
         Artikel->setListChanged(false);
         Faktur->setListChanged(false);
-        bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
+        bar->hideTimebar(QStringLiteral("Ressourcen wurden geladen"));
     }
     fillMandantMenu(true);
 

@@ -184,9 +184,9 @@ public:
     void callHelmbrachWebsite();
 
     // ---- saving and navigation ----
-    void readFields();
+    void readFields() override;
     // 0 go on; -1 stay in the editor.
-    int collectData(bool ask) override;
+    int collectData() override;
     void saveVoreinstellung() override;
 
 protected:

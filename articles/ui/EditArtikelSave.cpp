@@ -126,29 +126,22 @@ void ClEditArtikel::readFields()
     }
 }
 
-int ClEditArtikel::collectData(bool ask)
+int ClEditArtikel::collectData()
 {
-    discarded_ = false;
     if (!aktDic)
         return -1;
     readFields();
     const Amount ek = getEkPreis(aktDic, aktLiefPos, 0);
     const QString nr = dicString(aktDic, artkey::kNr);
     const bool changed = dicBool(aktDic, artkey::kDeleted) || recordChanged();
-    // Closing asks first: "Nicht sichern" must close also an article that
-    // cannot be saved as it stands (a new one without its number yet), or
-    // it would hold up every quit.
-    if (ask && (changed || nr.isEmpty())) {
-        const int answer = askToSave();
-        if (answer != 1)
-            return answer;
-    }
     if (nr.isEmpty()) {
         errorBox(QStringLiteral("|Artikelnummer fehlt"));
+        backToField(artklNrField);
         return -1;
     }
     if (findArtklByNr(nr, false, aktDic)) {
         errorBox(QStringLiteral("|Artikelnummer existiert schon"));
+        backToField(artklNrField);
         return -1;
     }
     const qint64 kind = dicLong(aktDic, artkey::kType);

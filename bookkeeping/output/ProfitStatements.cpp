@@ -178,6 +178,11 @@ QString statementFormatName(quint32 code)
     }
 }
 
+QString statementTitle(quint32 code)
+{
+    return code == kStatementEUe ? QStringLiteral("Einnahmen-Überschuss") : statementFormatName(code);
+}
+
 QString statementFormatPath(quint32 code)
 {
     return g.dataFolder + QStringLiteral("Formate/Gewinn/%1.Form").arg(statementFormatName(code));

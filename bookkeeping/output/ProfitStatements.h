@@ -22,8 +22,13 @@ enum StatementCode : quint32 {
     kStatementGld = 0x47476C64, // 'GGld' "Geldkonten"
 };
 
-// The format name of the statement; empty for an unknown code.
+// The format name of the statement; empty for an unknown code. It names
+// the format file every firm keeps (the cash-basis statement's in its old
+// spelling "Einnahme-Überschuß"), so it stays as it is.
 QString statementFormatName(quint32 code);
+// The statement's title as the user reads it: its output window and the
+// file name its text output proposes.
+QString statementTitle(quint32 code);
 // The path of its format file in the data folder.
 QString statementFormatPath(quint32 code);
 

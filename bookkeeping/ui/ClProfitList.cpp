@@ -407,7 +407,7 @@ void ClProfitList::print(QObject *) { printKonten(kStatementBus); }
 BookkeepingOutput::Result ClProfitList::printKonten(quint32 code)
 {
     recalcKonten(true);
-    return output.run(statementFormatName(code), false, [code](OutputState &o) { return placeStatement(o, code); });
+    return output.run(statementTitle(code), false, [code](OutputState &o) { return placeStatement(o, code); });
 }
 
 } // namespace orv

@@ -180,9 +180,9 @@ public:
     void changeRemindDate();
 
     // ---- saving and navigation ----
-    void readFields();
+    void readFields() override;
     // 0 saved, unchanged or not to be saved; -1 refused, the dialog stays.
-    int collectData(bool ask) override;
+    int collectData() override;
     void saveVoreinstellung() override;
     // Called by documents for a contact open in an editor.
     void setPersStatus(qint64 status);

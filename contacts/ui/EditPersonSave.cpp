@@ -94,25 +94,27 @@ void ClEditPerson::readFields()
         p.remove(QStringLiteral("RemindTime"));
 }
 
-int ClEditPerson::collectData(bool ask)
+int ClEditPerson::collectData()
 {
-    discarded_ = false;
     if (!aktDic)
         return -1;
     readFields();
     const QString nr = dicString(aktDic, QStringLiteral("Nr"));
     if (nr.isEmpty()) {
         errorBox(QStringLiteral("|Kundennummer fehlt"));
+        backToField(kundenNr);
         return -1;
     }
     if (findPersByNr(nr, aktDic)) {
         errorBox(QStringLiteral("|Kundennummer existiert schon"));
+        backToField(kundenNr);
         return -1;
     }
     // A new contact is kept only with a name (or a firm's name) to find it by.
     const auto blank = [](QString name) { return name.remove(u'<').trimmed().isEmpty(); };
     if (newEntry && blank(getPersName1Raw(aktDic, 0)) && blank(getPersAdrValue(aktDic, adrkey::kName2, 0))) {
         errorBox(QStringLiteral("|Name fehlt"));
+        backToField(isVorNachname1 ? vorname1 : firmenname);
         return -1;
     }
     if (prefBool(QStringLiteral("CheckDoublette"), true) && lieferKdNrField->text().isEmpty()) {
@@ -126,11 +128,6 @@ int ClEditPerson::collectData(bool ask)
     if (!dicBool(aktDic, reckey::kDeleted) && !recordChanged()) {
         updateDocument();
         return 0;
-    }
-    if (ask) {
-        const int answer = askToSave();
-        if (answer != 1)
-            return answer;
     }
     const std::optional<qint64> size = acceptedSyncSize(aktDic);
     if (!size)

@@ -6,6 +6,7 @@
 #include "core/ui/Fields.h"
 #include "core/text/TypedDecimal.h"
 #include "core/time/TimeBase.h"
+#include "core/time/TypedDate.h"
 #include "core/ui/MoneyFields.h"
 
 #include <QCheckBox>
@@ -20,17 +21,14 @@ namespace {
 
 QString keyOf(const PrefControl &s) { return QString::fromLatin1(s.key); }
 
-// A typed date ("15.10.2026"); nothing for a day that does not exist or
-// lies outside the day numbers.
+// A typed date ("15.10.2026", "151026"); nothing for a text the date
+// reader refuses.
 std::optional<DayNumber> typedDay(const QString &text)
 {
-    const QDate day = QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+    const QDate day = readTypedDate(text, QDate::currentDate().year()).day;
     if (!day.isValid())
         return std::nullopt;
-    const Date date = dateOfDayMonthYear(day.day(), day.month(), day.year());
-    if (!dayNumberFits(date))
-        return std::nullopt;
-    return dayNumberOfDate(date);
+    return dayNumberOfDate(dateOfDayMonthYear(day.day(), day.month(), day.year()));
 }
 
 QString dayText(DayNumber n)

@@ -14,6 +14,8 @@
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "core/time/Period.h"
+#include "core/time/TimeBase.h"
+#include "core/time/TypedDate.h"
 #include "core/ui/ColorConvert.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -61,6 +63,18 @@ QColor valutaColor() { return g.darkMode ? QColor(Qt::cyan) : QColor(Qt::blue); 
 bool isNumberColumn(const QString &ident)
 {
     return ident == QLatin1String("Faktur-Nr") || ident == QLatin1String("Rech-Nr") || ident == QLatin1String("Status");
+}
+
+int thisYear() { return yearOfDayNumber(todayDayNumber()); }
+
+// A due date typed into the list: as every date field takes it, or in the
+// ISO form ("2026-10-15") the column has always taken.
+std::optional<Date> typedDueDate(const QString &text)
+{
+    const QDate day = readTypedDate(text, thisYear()).day;
+    if (day.isValid())
+        return dateOfDayMonthYear(day.day(), day.month(), day.year());
+    return dateFromText(text, QStringLiteral("yyyy-MM-dd"), false);
 }
 
 } // namespace
@@ -478,16 +492,15 @@ bool ClFakturList::setObjectValue(const QString &ident, qsizetype row, const QVa
         return false;
     const Dict d = rowRecord(row);
     const QString text = value.toString().trimmed();
-    std::optional<Date> date = dateFromText(text, QStringLiteral("d.M.yyyy"), false);
-    if (!date)
-        date = dateFromText(text, QStringLiteral("yyyy-MM-dd"), false);
-    if (date) {
-        setDicDate(d, faktkey::kValutaDate, *date);
+    const std::optional<Date> due = typedDueDate(text);
+    if (due) {
+        setDicDate(d, faktkey::kValutaDate, *due);
     } else if (text.isEmpty()) {
         d.remove(faktkey::kValutaDate);
     } else {
         // A typo must not take the due date away.
-        errorBox(fmt("„%@“ ist kein Datum.||Bitte das Fälligkeitsdatum als Tag.Monat.Jahr eingeben.", text));
+        const QString refusal = readTypedDate(text, thisYear()).refusal;
+        errorBox(QStringLiteral("%1||%2").arg(refusal, typedDateForms()));
         return false;
     }
     store_->markFakturChanged(d);

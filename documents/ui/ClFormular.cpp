@@ -262,7 +262,7 @@ void ClFormular::buildWindow()
     showGewichtBut = addSwitch(QStringLiteral("Gewicht"), QStringLiteral("showGewichtBut"), kGewicht);
     auto *switchButton = new QToolButton(this);
     switchButton->setText(QStringLiteral("Darstellung"));
-    switchButton->setToolTip(QStringLiteral("Darstellungs Schalter"));
+    switchButton->setToolTip(QStringLiteral("Darstellungsschalter"));
     switchButton->setMenu(switches);
     switchButton->setPopupMode(QToolButton::InstantPopup);
     toolbar->addWidget(switchButton);

@@ -69,7 +69,7 @@ void ClEditCondition::chooseField()
 
 void ClEditCondition::showMoreBox()
 {
-    errorBox(QStringLiteral("Für mehr Bedindungen bitte|Kelvardt Software kontaktieren"));
+    errorBox(QStringLiteral("Für mehr Bedingungen bitte|Kelvardt Software kontaktieren"));
     selectTag(fieldPopup, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/text/Format.h"
 #include "core/time/ClDate.h"
+#include "core/time/TypedDate.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatumGrafik.h"
 
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace orv {
@@ -21,29 +21,9 @@ QDate qdateOfDay(DayNumber day) { return ClDate(dateOfDayNumber(day)).local().da
 
 DayNumber dayOfQDate(const QDate &d) { return dayNumberOfDate(Date::fromDateTime(QDateTime(d, QTime(12, 0)))); }
 
-// The day a freely typed text names: "15.10.2026", "15.10.26", "15,10,2026"
-// or "15.10" (in the year of the date the field had). Empty when the text
-// is no date or the day does not exist.
-QDate typedDate(const QString &text, int defaultYear)
+void refuseDay(const QString &refusal)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})[.,](\\d{1,2})(?:[.,](\\d{2}|\\d{4})?)?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return {};
-    int year = defaultYear;
-    const QString y = m.captured(3);
-    if (y.size() == 2)
-        year = 2000 + y.toInt();
-    else if (y.size() == 4)
-        year = y.toInt();
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
-}
-
-void refuseDay(const QString &typed)
-{
-    errorBox(fmt("|Das Datum „%@“ gibt es nicht.|Bitte als Tag.Monat.Jahr eingeben, z. B. 15.10.2026. "
-                 "Das Feld behält das bisherige Datum.",
-                 typed));
+    errorBox(QStringLiteral("|%1|%2 Das Feld behält das bisherige Datum.").arg(refusal, typedDateForms()));
 }
 
 } // namespace
@@ -130,19 +110,30 @@ void ClMyDatePicker::showTyped()
 bool ClMyDatePicker::typeFreely(QKeyEvent *event)
 {
     const QString text = event->text();
-    const bool character = text.size() == 1 && (text.at(0).isDigit() || text == QLatin1String(".") ||
-                                                 text == QLatin1String(","));
+    const bool printable = text.size() == 1 && text.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool character =
+        printable && (text.at(0).isDigit() || text == QLatin1String(".") || text == QLatin1String(","));
     const bool erase = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     if (!typing_) {
         const QLineEdit *edit = lineEdit();
         const bool wholeSelected = edit->hasSelectedText() && edit->selectedText().size() == edit->text().size();
         const bool empty = dayNumber() == 0;
-        if (!(character || erase) || !(wholeSelected || empty))
+        // Digits and points go over the sections; any other sign ("+3",
+        // a letter) is typed as text too, so that the refusal quotes it
+        // with what came before it instead of the field dropping it.
+        const bool sign = printable && !character;
+        if (!sign && (!(character || erase) || !(wholeSelected || empty)))
             return false;
         typing_ = true;
         typed_.clear();
-        if (character)
-            typed_ = text;
+        if (sign && !sectionTyped_.isEmpty()) {
+            typed_ = sectionTyped_;
+            setDate(beforeSectionTyping_);
+        }
+        sectionTyped_.clear();
+        if (printable)
+            typed_ += text;
         showTyped();
         return true;
     }
@@ -151,11 +142,11 @@ bool ClMyDatePicker::typeFreely(QKeyEvent *event)
         setDate(date()); // the text shows the kept date again
         return true;
     }
-    if (character && typed_.size() < 10)
+    if (printable && typed_.size() < 20)
         typed_ += text;
     else if (event->key() == Qt::Key_Backspace)
         typed_.chop(1);
-    else if (!character && !erase)
+    else if (!printable && !erase)
         return false;
     showTyped();
     return true;
@@ -165,18 +156,19 @@ bool ClMyDatePicker::checkSectionTyped()
 {
     const QString typed = sectionTyped_;
     sectionTyped_.clear();
-    if (typed.isEmpty())
+    // A part of a date ("15", "15.1") stays the sections' own.
+    if (typed.isEmpty() || !hasTypedDateForm(typed))
         return true;
-    static const QRegularExpression whole(QStringLiteral("^(\\d{1,2})[.,](\\d{1,2})(?:[.,](\\d{2}|\\d{4}))?$"));
-    const QRegularExpressionMatch m = whole.match(typed);
-    if (!m.hasMatch())
+    // The whole date typed over the sections is read as typed freely: the
+    // sections alone would take "010226" as the year 26, and move a day
+    // the month lacks to its last one.
+    const TypedDate read = readTypedDate(typed, beforeSectionTyping_.year());
+    if (read.day.isValid()) {
+        setDate(read.day);
         return true;
-    const QString y = m.captured(3);
-    const int year = y.isEmpty() ? date().year() : y.size() == 2 ? 2000 + y.toInt() : y.toInt();
-    if (QDate(year, m.captured(2).toInt(), m.captured(1).toInt()).isValid())
-        return true;
+    }
     setDate(beforeSectionTyping_);
-    refuseDay(typed);
+    refuseDay(read.refusal);
     return false;
 }
 
@@ -188,16 +180,16 @@ bool ClMyDatePicker::takeTyped()
     const QDate kept = date();
     const QString typed = typed_.trimmed();
     const int year = dayNumber() == 0 ? QDate::currentDate().year() : kept.year();
-    const QDate day = typed.isEmpty() ? QDate() : typedDate(typed, year);
     // Whatever happens, the text shows a date again: the new one or the kept one.
     setDate(kept);
     if (typed.isEmpty())
         return true;
-    if (!day.isValid() || day < minimumDate() || day > maximumDate()) {
-        refuseDay(typed);
+    const TypedDate read = readTypedDate(typed, year);
+    if (!read.day.isValid()) {
+        refuseDay(read.refusal);
         return false;
     }
-    setDate(day);
+    setDate(read.day);
     return true;
 }
 

@@ -5,11 +5,13 @@
 // shows its short name. Return and Enter go to the dialog's default button.
 // A date is typed over from its day on, the points moving on to month and year.
 // In an empty field, or once the whole text is selected (Strg+A, or Delete
-// over it), a date is typed freely as text ("15.10.2026", "1.3.27") and
-// taken when the field is left or Return is pressed; a day the calendar
-// does not have ("31.02.2026") is refused with a message and the field
-// keeps the date it had. So is such a day typed whole over the sections,
-// which would otherwise move to the month's last day.
+// over it), a date is typed freely as text ("15.10.2026", "1.3.27",
+// "151026") and taken when the field is left or Return is pressed; a date
+// typed whole over the sections is read the same way. Both go through the
+// one date reader (core/time/TypedDate.h). A text it refuses (a day the
+// calendar lacks such as "31.02.2026", a sign such as "+3") is quoted as
+// typed in a message naming the forms taken, and the field keeps the date
+// it had.
 
 #include "core/time/TimeBase.h"
 

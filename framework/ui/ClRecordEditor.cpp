@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -53,7 +55,6 @@ void ClRecordEditor::primeAttachments(const QString &prefix)
         box->prime(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, reckey::kLink),
                    editorfields::attachmentFolder(), prefix, dragDropView);
     dragDropView->setAnhangButton(anhangButton);
-    discarded_ = false;
 }
 
 int ClRecordEditor::askToSave()
@@ -64,11 +65,21 @@ int ClRecordEditor::askToSave()
                               localized("Save"));
     if (answer == 1)
         return -1;
-    if (answer == 2) {
-        discarded_ = true;
-        return 0;
+    return answer == 2 ? 0 : 1;
+}
+
+void ClRecordEditor::backToField(QWidget *field)
+{
+    // A page of a tab widget sits in its stack; each tab on the way up is
+    // chosen, so that the field is on screen.
+    for (QWidget *w = field; w && w != this; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
     }
-    return 1;
+    raise();
+    activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<qint64> ClRecordEditor::acceptedSyncSize(const Dict &record)
@@ -101,7 +112,7 @@ void ClRecordEditor::leaveSaved()
 
 void ClRecordEditor::ok()
 {
-    if (collectData(false) == 0)
+    if (collectData() == 0)
         ClDialog::ok();
     leaveSaved();
 }
@@ -133,7 +144,7 @@ void ClRecordEditor::previous() { walk(-1, ExitPrevious); }
 
 void ClRecordEditor::walk(qint64 step, qint8 code)
 {
-    if (collectData(false) == -1)
+    if (collectData() == -1)
         return;
     const qint64 pos = disp_pos;
     const bool wasNew = newEntry;
@@ -172,30 +183,44 @@ void ClRecordEditor::closeEvent(QCloseEvent *event)
         return;
     }
     const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
-    if (mode != 2) {
-        if (collectData(mode == 0) == -1) {
-            // A stop that came while the editor asked: as above.
-            if (boxesDismissed()) {
-                keepAsItStands();
-                if (dialogIsOpen)
-                    cancel();
-                event->accept();
-                return;
-            }
-            event->ignore();
-            return;
-        }
-        if (!discarded_) {
-            // Saved or unchanged: close as OK does.
-            ClDialog::ok();
-            leaveSaved();
-            event->accept();
-            return;
-        }
+    if (mode == 2) {
+        // Closing without saving throws the edits away, as Cancel does.
+        cancel();
+        event->accept();
+        return;
     }
-    // Closing without saving throws the edits away, as Cancel does.
-    cancel();
-    event->accept();
+    if (mode == 0) {
+        closeAsking();
+    } else {
+        // Saved without a question; a refusal says why and stays.
+        ok();
+    }
+    if (!dialogIsOpen) {
+        event->accept();
+        return;
+    }
+    // A stop that came while the editor asked: as above.
+    if (boxesDismissed()) {
+        keepAsItStands();
+        if (dialogIsOpen)
+            cancel();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void ClRecordEditor::closeAsking()
+{
+    // The question comes before the checks of the save: "Don't Save" must
+    // also let go of a record that cannot be saved as it stands.
+    readFields();
+    const bool changed = dicBool(aktDic, reckey::kDeleted) || inputChanged();
+    const int answer = changed ? askToSave() : 1;
+    if (answer == 0)
+        cancel();
+    else if (answer == 1)
+        ok(); // refused, it names the reason and brings its field back
 }
 
 } // namespace orv

@@ -32,9 +32,12 @@ public:
     // A save marked the store for re-sorting once the editor is left.
     bool sortLater = false;
 
-    // Takes the fields back and saves when changed: 0 go on (saved,
-    // unchanged or not to be saved), -1 stay in the editor.
-    virtual int collectData(bool ask) = 0;
+    // Takes the fields back and saves when changed: 0 go on (saved or
+    // unchanged), -1 stay in the editor (the refusal said why and brought
+    // its field to the front).
+    virtual int collectData() = 0;
+    // Writes the fields into the record being edited.
+    virtual void readFields() = 0;
     virtual void openAnhang() = 0;
     virtual void saveVoreinstellung() = 0;
 
@@ -67,20 +70,23 @@ protected:
     void addRecordFooter();
     // Hands the record's attachments to the shared attachment list.
     void primeAttachments(const QString &prefix);
-    // Asks whether to save the changed record: -1 stay, 0 don't save, 1 save.
-    int askToSave();
+    // A save refused for that field: the field comes to the front (its
+    // tab chosen) with the focus, for the user to mend it.
+    void backToField(QWidget *field);
     // The size of the record as synchronised; asks when it is too large for
     // the network. nullopt when the user goes back to the editor.
     std::optional<qint64> acceptedSyncSize(const Dict &record);
-
-    // The last save was answered with "Don't Save".
-    bool discarded_ = false;
 
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void walk(qint64 step, qint8 code);
     void leaveSaved();
+    // Asks whether to save the changed record: -1 stay, 0 don't save, 1 save.
+    int askToSave();
+    // The close button or a quit in the mode that asks: saves, throws the
+    // edits away or stays, as the user answers.
+    void closeAsking();
 };
 
 } // namespace orv

@@ -316,8 +316,8 @@ QList<PlaceholderCategory> buildTable()
              entry("<FERLEDIGT>", "Gibt ein E aus, wenn der Datensatz bereits erledigt ist"),
              entry("<FBEGINDATUM>", "Beginndatum"),
              entry("<FBEGINZEIT>", "Beginnzeit"),
-             entry("<FENDEDATUM>", "Endedatum"),
-             entry("<FENDEZEIT>", "Endezeit"),
+             entry("<FENDEDATUM>", "Enddatum"),
+             entry("<FENDEZEIT>", "Endzeit"),
              entry("<AEINZELOHNE>", "Einzelpreis eines Artikels vor Rabatt"),
              entry("<AEINZELOHNEFL>",
                    "Einzelpreis eines Artikels vor Rabatt mit beliebig vielen Nachkommastellen (Preis/Preiseinheit)"),
@@ -332,8 +332,8 @@ QList<PlaceholderCategory> buildTable()
              entry("<AGESVOLUMEN>", "Volumen der Zeile"),
              entry("<ABEGINDATUM>", "Beginndatum der Zeile"),
              entry("<ABEGINZEIT>", "Beginnzeit der Zeile"),
-             entry("<AENDEDATUM>", "Endedatum der Zeile"),
-             entry("<AENDEZEIT>", "Endezeit der Zeile"),
+             entry("<AENDEDATUM>", "Enddatum der Zeile"),
+             entry("<AENDEZEIT>", "Endzeit der Zeile"),
              entry("<FTEILSUMME>", "Teilsumme für #A5-Zeile und Artikeltyp Teilsumme"),
          }});
     return table;

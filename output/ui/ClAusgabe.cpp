@@ -384,7 +384,7 @@ void ClAusgabe::doubleClick(QObject *sender)
     }
     const Dict format = rowRecord(at.row());
     const std::optional<QString> path =
-        chooseFile ? chooseFile(QStringLiteral("LastPDFDirectory"), QStringLiteral("Standard Ausgabe-Deitei wählen"),
+        chooseFile ? chooseFile(QStringLiteral("LastPDFDirectory"), QStringLiteral("Standard-Ausgabedatei wählen"),
                                 QStringLiteral("Dateiname.csv"), QString())
                    : std::nullopt;
     if (!path)

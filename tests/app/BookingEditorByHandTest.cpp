@@ -235,3 +235,83 @@ TEST_F(BookingEditorByHand, ABookingDatedIntoTheNextYearTakesThatYearsNumber)
     EXPECT_EQ(yearOfDayNumber(b.date()), nextYear);
     EXPECT_EQ(b.buch_nr(), expected);
 }
+
+// Dates typed as offices type them, into the booking editor's date field
+// after Strg+A or clicked into over its sections: with points, or six and
+// eight digits without. The booking keeps the day typed; a text that is no
+// date is refused quoting it as typed and naming the forms taken, and the
+// field keeps its date.
+TEST_F(BookingEditorByHand, DatesAreTypedAsOfficesTypeThem)
+{
+    enum class Start { SelectAll, Clicked };
+    const struct {
+        const char *what;
+        Start start;
+        const char *typed;
+        QDate stored;        // invalid: refused
+        const char *refusal; // the start of the box
+    } cases[] = {
+        {"Strg+A, TTMMJJ", Start::SelectAll, "010226", QDate(2026, 2, 1), nullptr},
+        {"Strg+A, TTMMJJJJ", Start::SelectAll, "01022026", QDate(2026, 2, 1), nullptr},
+        {"Strg+A, points", Start::SelectAll, "3.11.26", QDate(2026, 11, 3), nullptr},
+        {"clicked, TTMMJJ", Start::Clicked, "010226", QDate(2026, 2, 1), nullptr},
+        {"clicked, TTMMJJJJ", Start::Clicked, "15112026", QDate(2026, 11, 15), nullptr},
+        {"Strg+A, a sign", Start::SelectAll, "+3", {}, "„+3“ ist kein Datum."},
+        {"clicked, a sign", Start::Clicked, "+3", {}, "„+3“ ist kein Datum."},
+        {"clicked, a sign after digits", Start::Clicked, "12+3", {}, "„12+3“ ist kein Datum."},
+        {"Strg+A, no such day", Start::SelectAll, "310226", {}, "„310226“ ist kein Tag des Kalenders."},
+    };
+    ClBuchungList *journal = openJournal();
+    ASSERT_NE(journal, nullptr);
+    const QDate before(2026, 10, 17);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Datum %1").arg(++n);
+        TestPrompter boxes;
+        if (c.refusal)
+            boxes.expect(QString::fromUtf8(c.refusal), QStringLiteral("OK"));
+        QDate kept;
+        ModalDriver editor([&](QWidget *w) {
+            typeOver(bookingField(w, "bezeichnungField"), name, Qt::Key_Tab);
+            typeOver(bookingField(w, "bruttoField"), QStringLiteral("10"), Qt::Key_Tab);
+            auto *date = w->findChild<ClMyDatePicker *>(QStringLiteral("buchDate"));
+            ASSERT_NE(date, nullptr);
+            date->setDate(before);
+            auto *text = date->findChild<QLineEdit *>();
+            QApplication::setActiveWindow(w);
+            if (c.start == Start::Clicked) {
+                QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+            } else {
+                // Coming into the field selects its day once the focus has
+                // arrived; Strg+A comes after that.
+                date->setFocus();
+                EXPECT_TRUE(QTest::qWaitFor([date] { return date->hasFocus(); }));
+                QCoreApplication::processEvents();
+                QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+                EXPECT_EQ(text->selectedText(), text->text()) << "Strg+A did not select the date";
+            }
+            QCoreApplication::processEvents();
+            QTest::keyClicks(date, QString::fromUtf8(c.typed));
+            QTest::keyClick(date, Qt::Key_Tab);
+            kept = date->date();
+            ModalDriver::clickButton(w, QString::fromLatin1(c.refusal ? "cancelButton" : "okButton"));
+        });
+        clickToolbar(journal, QStringLiteral("New"));
+        ASSERT_TRUE(editor.acted());
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+        EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
+        if (c.refusal) {
+            EXPECT_EQ(kept, before) << "the refused text changed the date";
+            ASSERT_FALSE(boxes.shown().isEmpty());
+            EXPECT_TRUE(boxes.shown().first().rawText.contains(QStringLiteral("TTMMJJ")))
+                << qPrintable(boxes.shown().first().rawText);
+            EXPECT_LT(rowNamed(journal, name), 0);
+            continue;
+        }
+        const qsizetype row = rowNamed(journal, name);
+        ASSERT_GE(row, 0) << "the booking was not kept";
+        const BuchStruct &b = ClBuchung::adr4c()->buch(journal->recordIndexOfRow(row));
+        EXPECT_EQ(QDate(yearOfDayNumber(b.date()), monthOfDayNumber(b.date()), dayOfDayNumber(b.date())), c.stored);
+    }
+}

@@ -390,9 +390,10 @@ TEST_F(JournalFilterTest, ANumberWordFindsTheSameRowsBeforeTheNumberTextsAreRead
 {
     for (int k = 0; k < 1200; ++k) {
         const Amount gross = (k % 7 == 0 ? -1 : 1) * Amount(k * 7919 % 250000);
-        BuchStruct &b = journal().buch(addBuchung(day(2026, 1 + k % 12, 1 + k % 28), gross, kBank, kBuero, 0, 100 + k));
-        b.setHaushalt(k % 5 == 0);
-        b.setEuro(k % 11 != 0);
+        BuchStruct &added =
+            journal().buch(addBuchung(day(2026, 1 + k % 12, 1 + k % 28), gross, kBank, kBuero, 0, 100 + k));
+        added.setHaushalt(k % 5 == 0);
+        added.setEuro(k % 11 != 0);
     }
     konten().bruttoHaushalt = true;
     setPrefBool(QStringLiteral("HaushaltBuchungen"), true);

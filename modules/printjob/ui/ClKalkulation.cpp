@@ -347,7 +347,7 @@ void ClKalkulation::setFields()
             jobTypePopup->addItem(QStringLiteral("Rolle"), qint64(0));
             jobTypePopup->addItem(QStringLiteral("Bogen"), qint64(1));
         } else {
-            jobTypePopup->addItem(QStringLiteral("Brochüre"), qint64(0));
+            jobTypePopup->addItem(QStringLiteral("Broschüre"), qint64(0));
             jobTypePopup->addItem(QStringLiteral("Einzelblatt"), qint64(1));
         }
         jobTypePopup->setCurrentIndex(

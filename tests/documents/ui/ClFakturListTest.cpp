@@ -123,7 +123,13 @@ TEST_F(ClFakturListTest, CellsAndColours)
     store().fakt(invoice).setFlag(kBankx, true);
     EXPECT_EQ(list->cellData(QStringLiteral("Zahlart"), inv, Qt::ForegroundRole).value<QColor>().green(), 179);
 
-    // The due date is the one editable column.
+    // The due date is the one editable column; it takes the forms every
+    // date field takes, and the ISO form.
+    for (const char *typed : {"150526", "15052026", "2026-05-15"}) {
+        EXPECT_TRUE(list->setCellData(QStringLiteral("Faellig"), inv, QString::fromLatin1(typed), Qt::EditRole));
+        EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 5, 15))
+            << typed;
+    }
     EXPECT_TRUE(list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("5.4.2026"), Qt::EditRole));
     EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
     EXPECT_TRUE(dicBool(store().faktDic(invoice), QStringLiteral("Changed")));
@@ -134,6 +140,7 @@ TEST_F(ClFakturListTest, CellsAndColours)
         TestPrompter boxes;
         boxes.expect(QStringLiteral("„bald“ ist kein Datum"), QStringLiteral("OK"));
         EXPECT_FALSE(list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("bald"), Qt::EditRole));
+        EXPECT_TRUE(boxes.shown().first().rawText.contains(QStringLiteral("TTMMJJ")));
     }
     EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
     list->setCellData(QStringLiteral("Faellig"), inv, QString(), Qt::EditRole);

@@ -57,7 +57,7 @@ TEST_F(Kalkulation, TitlesAndVisibilityFollowTheJobKind)
         EXPECT_EQ(dialog.popup(QStringLiteral("PramselUSFarbe"))->isVisibleTo(&dialog), !c.printer);
         EXPECT_EQ(dialog.qmText->isVisibleTo(&dialog), c.printer);
         EXPECT_EQ(dialog.umschlagBox->title(), QString::fromLatin1(c.coverTitle));
-        EXPECT_EQ(dialog.jobTypePopup->itemText(0), c.printer ? QStringLiteral("Rolle") : QStringLiteral("Brochüre"));
+        EXPECT_EQ(dialog.jobTypePopup->itemText(0), c.printer ? QStringLiteral("Rolle") : QStringLiteral("Broschüre"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "output/documents/FormularFormats.h"
+#include "output/engine/TextMetrics.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -292,6 +293,80 @@ TEST_F(DocumentOutputTest, TheDiscountRowIsItsPercentageOfTheRowsAbove)
         EXPECT_EQ(rows, view.rows) << rows.join(u'|').toStdString();
         EXPECT_EQ(store().fakt(doc).fSum_netto(), view.sumNet);
         EXPECT_EQ(store().fakt(doc).fSum_brutto(), view.sumGross);
+    }
+}
+
+// A letter's text above with a contact's values breaks where the filled
+// text ends: each row fits the text width whatever the values' lengths,
+// and the rows together give the whole filled text.
+TEST_F(DocumentOutputTest, AnAdditionalTextBreaksAfterItsValuesAreFilledIn)
+{
+    constexpr double kWidthMm = 60.0;
+    addFormat(1, QStringLiteral("#K<TEXTWIDTH=60>"));
+    const QString text =
+        QStringLiteral("Ihre Anschrift: <KSTRASSE>, <KORT>. Kundennummer <KNUMMER>, Nachname <KNACHNAME>.");
+    const struct {
+        const char *name, *street, *town, *number;
+    } contacts[] = {
+        {"Bauer<Jan", "Ring 1", "Kiel", "10001"},
+        {"Schmidt-Oberhausener<Maximiliane", "Hauptstraße 123", "Mönchengladbach-Rheindahlen", "10002"},
+        {"Ott<Eva", "Sankt-Johannes-von-Nepomuk-Weg 17", "Ulm", "10003"},
+    };
+    qint64 link = 5;
+    for (const auto &c : contacts) {
+        SCOPED_TRACE(c.name);
+        const Dict p = addPerson(link, QString::fromUtf8(c.name));
+        const Dict entry = dicArray(p, QStringLiteral("PersAdrArray")).at(0).toDict();
+        setDicStr(entry, QStringLiteral("Strasse"), QString::fromUtf8(c.street));
+        setDicStr(entry, QStringLiteral("Ort"), QString::fromUtf8(c.town));
+        setDicStr(p, QStringLiteral("Nr"), QString::fromUtf8(c.number));
+        const qint64 doc = addDoc(kBrief);
+        store().fakt(doc).setFPersLink(qint32(link++));
+        store().faktDic(doc).insert(QStringLiteral("FaktZusatzTextOben"), Value(helvetica(text)));
+        QStringList rows = build(doc);
+        ASSERT_FALSE(rows.isEmpty());
+        rows.removeFirst(); // the head row of the width setting
+        const QString filled = QStringLiteral("Ihre Anschrift: %1, %2. Kundennummer %3, Nachname %4.")
+                                   .arg(QString::fromUtf8(c.street), QStringLiteral(" ") + QString::fromUtf8(c.town),
+                                        QString::fromUtf8(c.number), QString::fromUtf8(c.name).section(u'<', 0, 0));
+        // A row may end at a blank or after a hyphen.
+        const auto letters = [](QString t) { return t.remove(u' ').toStdString(); };
+        EXPECT_EQ(letters(rows.join(QString())), letters(filled)) << rows.join(u'|').toStdString();
+        for (const QString &row : rows)
+            EXPECT_LE(attrTextWidth(helvetica(row.trimmed())), kWidthMm * kPointsPerMm) << row.toStdString();
+    }
+}
+
+// An address prints no blank line where the contact lacks a value: a row
+// of contact values that all come out empty is left out; a row with text
+// of its own and an empty row of the format stay.
+TEST_F(DocumentOutputTest, AnAddressLeavesNoBlankLineForAMissingValue)
+{
+    addFormat(1, QStringLiteral("#K<KANREDE>\n#K<KNAME1>\n#K<KNAME2>\n#K<KSTRASSE>\n#K <KORT>\n#K\n"
+                                "#KTel. <KTEL>"));
+    const struct {
+        const char *name2;
+        QStringList rows;
+    } cases[] = {
+        {"", {"Anna Meier", "Ringweg 3", "24103 Kiel", "", "Tel."}},
+        {"Buchhaltung", {"Anna Meier", "Buchhaltung", "Ringweg 3", "24103 Kiel", "", "Tel."}},
+    };
+    qint64 link = 5;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name2);
+        const Dict p = addPerson(link, QStringLiteral("Meier<Anna"));
+        const Dict entry = dicArray(p, QStringLiteral("PersAdrArray")).at(0).toDict();
+        setDicStr(entry, QStringLiteral("Name2"), QString::fromUtf8(c.name2));
+        setDicStr(entry, QStringLiteral("Strasse"), QStringLiteral("Ringweg 3"));
+        setDicStr(entry, QStringLiteral("PLZ"), QStringLiteral("24103"));
+        setDicStr(entry, QStringLiteral("Ort"), QStringLiteral("Kiel"));
+        const qint64 doc = addDoc(kBrief);
+        store().fakt(doc).setFPersLink(qint32(link++));
+        QStringList rows = build(doc);
+        for (QString &row : rows)
+            row = row.trimmed();
+        EXPECT_EQ(rows, c.rows) << rows.join(u'|').toStdString();
+        EXPECT_EQ(o.printData.size(), c.rows.size());
     }
 }
 

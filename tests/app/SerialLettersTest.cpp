@@ -2,7 +2,8 @@
 // Brief", a text above with the contact's placeholders typed into its
 // editor, "Serienbriefe/-rechnungen …" for three marked contacts, each
 // letter printed. The text is broken into rows after its values are filled
-// in, so no word runs off the page whatever a contact's values are.
+// in, so no word runs off the page whatever a contact's values are, and
+// the address has no blank line where a contact has no second name.
 
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClPersonList.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 
 using namespace orv;
 using namespace orv::test;
@@ -47,6 +49,8 @@ TEST_F(AppTest, SerialLettersBreakTheirTextAfterTheValuesAreFilledIn)
     setDicStr(persAdrEntry(persons.at(1), 0), QStringLiteral("Strasse"),
               QStringLiteral("Sankt-Johannes-von-Nepomuk-Straße 117"));
     setDicStr(persAdrEntry(persons.at(2), 0), QStringLiteral("Ort"), QStringLiteral("Mönchengladbach-Rheindahlen"));
+    for (const Dict &p : persons)
+        setDicStr(persAdrEntry(p, 0), QStringLiteral("Name2"), QString());
 
     ClFormular *letter = newDocument(QStringLiteral("newFaktur10"), getPersName1(persons.first(), 0));
     ASSERT_NE(letter, nullptr);
@@ -109,6 +113,28 @@ TEST_F(AppTest, SerialLettersBreakTheirTextAfterTheValuesAreFilledIn)
         EXPECT_NE(pdfWord(words, QStringLiteral("Nachname")).page, -1);
         for (const PdfWord &w : words)
             EXPECT_LE(w.xMax, 595.0) << qPrintable(w.text) << " runs off the page";
+        // The name stands on the line right above the street, as the town
+        // stands right below it (the sender line above the address may name
+        // the same street or town, but not in the address's column).
+        const QString streetWord = dicString(persAdrEntry(*person, 0), QStringLiteral("Strasse")).section(u' ', 0, 0);
+        const QString townWord = getPersPlzOrt(*person, 0).trimmed().section(u' ', 0, 0);
+        const auto sameColumn = [](const PdfWord &a, const PdfWord &b) {
+            return a.page == b.page && std::abs(a.xMin - b.xMin) < 1.0;
+        };
+        PdfWord street;
+        double line = 0.0;
+        for (const PdfWord &s : words)
+            for (const PdfWord &t : words)
+                if (s.text == streetWord && t.text == townWord && sameColumn(s, t) && t.yMin > s.yMin &&
+                    (line == 0.0 || t.yMin - s.yMin < line)) {
+                    street = s;
+                    line = t.yMin - s.yMin;
+                }
+        ASSERT_GT(line, 0.0) << "no street above a town in the address";
+        const bool nameAbove = std::any_of(words.cbegin(), words.cend(), [&](const PdfWord &w) {
+            return sameColumn(w, street) && std::abs(street.yMin - w.yMin - line) < 0.5;
+        });
+        EXPECT_TRUE(nameAbove) << "a blank line above the street";
     }
     EXPECT_EQ(printed, 3);
 }

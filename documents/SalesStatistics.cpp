@@ -8,6 +8,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/time/Period.h"
 #include "documents/ClFaktur.h"
+#include "documents/DocumentDiscount.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
@@ -39,10 +40,14 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
     const Dict person = withContact ? faktcontacts::persDicForLink(record.fPersLink()) : Dict();
     if (person)
         addDicLongLong(person, kKaeufe, sign);
-    // The document's net is taken from the gross sum of each rate, as its
-    // totals take it; the sum of each line's net could lie a cent beside it.
+    // The document's net is taken as its totals take it: the amounts its
+    // rows print (net in a net document, gross otherwise) added up per
+    // rate, the document discount split off the rates' sums, the net of
+    // each rate's gross. Each line's own net could lie a cent beside it.
+    const bool netDocument = record.flag(kNetto);
+    const double percent = FakturDicView(faktDic).rabProz();
     QMap<VatRate, Amount> discountable, exempt;
-    Amount purchase = 0, lineNets = 0;
+    Amount purchase = 0;
     for (const Value &v : dicArray(faktDic, line::kLines).items()) {
         const Dict l = v.toDict();
         if (!lineCarriesAmount(l))
@@ -51,17 +56,20 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
         if (!article)
             continue;
         const Quantity q = dicLongLong(l, line::kAnzahl);
+        const VatRate rate = dicLong(l, line::kMwst);
         const Amount ek = lineEkNetto(l, euro, q);
         const Amount vk = byPurchase ? ek : lineVkBrutto(l, euro, q);
         Amount b = amountTimesQuantity(vk, 10000 - dicLong(l, line::kRabatt));
-        const bool discounted = record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt"));
-        (discounted ? discountable : exempt)[dicLong(l, line::kMwst)] += b;
-        if (discounted)
-            b -= percentOfAmount(b, FakturDicView(faktDic).rabProz());
-        const Amount n = netFromGross(b, dicLong(l, line::kMwst));
+        Amount row = byPurchase ? b : lineRowTotal(l, false, euro, netDocument, q);
+        const bool discounted = record.flag(kRabatt) && !dicBool(l, line::kNoRabatt);
+        (discounted ? discountable : exempt)[rate] += row;
+        if (record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt"))) {
+            b -= percentOfAmount(b, percent);
+            row -= percentOfAmount(row, percent);
+        }
+        const Amount n = netDocument ? row : netFromGross(b, rate);
         const Amount p = sign * (n - ek);
         purchase += ek;
-        lineNets += n;
         if (addToArticles) {
             addDicLongLong(article, kUmsatz, sign * b);
             addDicLongLong(article, kGewinn, p);
@@ -72,15 +80,13 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
             addDicLongLong(person, kGewinn, sign * (n - ek));
         }
     }
-    // The document discount comes off each rate's sum, as in the totals.
-    for (auto it = discountable.begin(); it != discountable.end(); ++it)
-        exempt[it.key()] += it.value() - percentOfAmount(it.value(), FakturDicView(faktDic).rabProz());
+    const QList<Amount> shares = documentDiscountShares(discountable.values(), percent);
+    qsizetype i = 0;
+    for (auto it = discountable.cbegin(); it != discountable.cend(); ++it)
+        exempt[it.key()] += it.value() - shares.at(i++);
     Amount net = 0;
     for (auto it = exempt.cbegin(); it != exempt.cend(); ++it)
-        net += netFromGross(it.value(), it.key());
-    // A net document's net is the sum of its lines' nets.
-    if (record.flag(kNetto))
-        net = lineNets;
+        net += netDocument ? it.value() : netFromGross(it.value(), it.key());
     const Amount profit = sign * (net - purchase);
     setDicLong(faktDic, kGewinn, profit);
     return profit;

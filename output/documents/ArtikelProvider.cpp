@@ -47,21 +47,27 @@ bool key(OutputState &o, Placeholder &ph, qsizetype e, const QString &k)
     return text(o, ph, e, dicString(art(o), k));
 }
 
+// Whether a further sale-price row (the second to the fifth) is left
+// empty: an article without such a price prints nothing there, not 0,00.
+template <int Row> bool noFurtherPrice(const OutputState &o) { return Row > 0 && getVkPreis(art(o), Row) == 0; }
+
 // Net, gross and minimum quantity of one sale-price row.
 template <int Row> QList<ProviderName> priceRowNames(const QString &suffix)
 {
     return {
         {QStringLiteral("<ANETTO") + suffix,
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, getVkNetto(art(o), Row, euro(o)), true);
+             putMoneyVar(o, ph, e, getVkNetto(art(o), Row, euro(o)), euro(o), textLine(o) || noFurtherPrice<Row>(o));
+             return true;
          }},
         {QStringLiteral("<ABRUTTO") + suffix,
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, getVkBrutto(art(o), Row, euro(o)), true);
+             putMoneyVar(o, ph, e, getVkBrutto(art(o), Row, euro(o)), euro(o), textLine(o) || noFurtherPrice<Row>(o));
+             return true;
          }},
         {QStringLiteral("<AVK") + suffix + QStringLiteral("ANZ"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return hundredths(o, ph, e, getVkAnzahl(art(o), Row), textLine(o));
+             return hundredths(o, ph, e, getVkAnzahl(art(o), Row), textLine(o) || noFurtherPrice<Row>(o));
          }},
     };
 }

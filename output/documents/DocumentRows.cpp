@@ -31,6 +31,33 @@ void outputPlainRow(OutputState &o, const QString &text, char16_t kind)
     outputTextRow(o, row, 0, text.size(), false, kind, -1);
 }
 
+// The text with its placeholders filled in, unzoomed like the text
+// itself: its rows are broken where the filled values end, so a long name
+// moves to the next row instead of running off the page.
+AttrString filledText(OutputState &o, const AttrString &text)
+{
+    const double zoom = o.formZoom;
+    o.formZoom = 1.0;
+    AttrString filled;
+    qsizetype pos = 0;
+    while (pos < text.text.size()) {
+        qsizetype lt = text.text.indexOf(u'<', pos);
+        if (lt < 0)
+            lt = text.text.size();
+        if (lt > pos)
+            attrAppend(filled, attrMid(text, pos, lt - pos));
+        if (lt >= text.text.size())
+            break;
+        AttrString value;
+        int column = kNoColumn;
+        const qsizetype used = expandPlaceholder(o, text, lt, -1, value, column);
+        attrAppend(filled, used == 0 ? attrMid(text, lt, 1) : value);
+        pos = lt + std::max<qsizetype>(used, 1);
+    }
+    o.formZoom = zoom;
+    return filled;
+}
+
 DocumentBookingLookup &bookingLookup()
 {
     static DocumentBookingLookup lookup = nullptr;
@@ -72,17 +99,20 @@ int addZusatztextRows(OutputState &o, const Dict &faktDic, bool above)
     int result = 0;
     if (!text.text.isEmpty()) {
         const double width = o.textWidth * kPointsPerMm;
+        const AttrString filled = filledText(o, text);
+        o.filledText = &filled;
         qsizetype at = 0;
-        while (at < text.text.size()) {
-            const std::optional<RowRange> row = rowExtent(text, at, text.text.size() - at, width);
+        while (at < filled.text.size()) {
+            const std::optional<RowRange> row = rowExtent(filled, at, filled.text.size() - at, width);
             if (!row || row->length + (row->endedByLineEnd ? 1 : 0) == 0)
                 break;
-            if (outputTextRow(o, text, row->start, row->length, false, kind, -1) < 0) {
+            if (outputTextRow(o, filled, row->start, row->length, false, kind, -1) < 0) {
                 result = -1;
                 break;
             }
             at = row->start + row->length + (row->endedByLineEnd ? 1 : 0);
         }
+        o.filledText = nullptr;
     } else {
         place_row(o, above ? QStringLiteral("#OZ") : QStringLiteral("#Z"), RowMode::Optional, kind, -1);
     }
@@ -110,6 +140,7 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     if (!openFormat(o, QString(), kindName(store.formArtArray(), kind), 0, &format).ready())
         return -1;
     o.mailTextOnly = mailOnly;
+    o.dropEmptyContactRows = true;
 
     FormContext &c = o.context;
     // A draft without a contact has none to miss.

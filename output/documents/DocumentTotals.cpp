@@ -11,6 +11,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/DocumentDiscount.h"
 #include "documents/DownPaymentShares.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
@@ -38,19 +39,6 @@ qint64 slotSum(const Dict &faktDic)
     qint64 sum = 0;
     for (int i = 0; i < kSlots; ++i)
         sum += ClFaktur::getMwstBrutto(faktDic, i);
-    return sum;
-}
-
-// The running total a page break carries over, in the figures the page
-// shows. The rates of a purchase order add up net in either view: its gross
-// view carries their gross per rate, as its totals take it.
-qint64 carryOver(const Dict &faktDic, bool netRatesShownGross)
-{
-    if (!netRatesShownGross)
-        return slotSum(faktDic);
-    qint64 sum = 0;
-    for (int i = 0; i < kSlots; ++i)
-        sum += grossFromNet(ClFaktur::getMwstBrutto(faktDic, i), firmState.vatTable[std::size_t(i)]);
     return sum;
 }
 
@@ -216,14 +204,6 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     const VatRate rate = dicLong(l, line::kMwst);
     double unit = 0.0;
     v.lineTotal = lineRowTotal(l, purchase, euro, net, q, &unit);
-    // A purchase order's prices are net, as a supplier gives them: its
-    // rates add up net in either view, and a line's gross follows from its
-    // net, so both views show, print and book the same figures.
-    Amount rateAmount = v.lineTotal;
-    if (purchase && !net) {
-        rateAmount = lineRowTotal(l, true, euro, true, q);
-        v.lineTotal = grossFromNet(rateAmount, rate);
-    }
     // The printed unit price carries the commission the line total carries,
     // so that quantity times unit price gives the total.
     const double commission = 1.0 + lineCommissionPercent(l) / 100.0;
@@ -242,7 +222,7 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
 
     const int slot = vatIndexOfRate(rate);
     if (charged) {
-        ClFaktur::setMwstBrutto(faktDic, slot, ClFaktur::getMwstBrutto(faktDic, slot) + rateAmount);
+        ClFaktur::setMwstBrutto(faktDic, slot, ClFaktur::getMwstBrutto(faktDic, slot) + v.lineTotal);
     } else {
         v.unitPriceUndiscounted = v.unitPrice = v.lineTotal = 0;
         v.unitPriceUndiscountedExact = v.unitPriceExact = 0.0;
@@ -254,7 +234,7 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     int result = 0;
     // A line name broken into several lines may reach the next page: the
     // carry-over there counts the line whose amount is already printed.
-    o.carryAfterFirstLine = carryOver(faktDic, purchase && !net);
+    o.carryAfterFirstLine = slotSum(faktDic);
     if (charged && !member)
         result = place_row(o, QStringLiteral("#A1"), mode, docrow::kLine, position);
     else if (charged)
@@ -262,7 +242,7 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     else
         result = place_row(o, QStringLiteral("#A3"), mode, member ? docrow::kMember : docrow::kLine, position);
     o.carryAfterFirstLine.reset();
-    o.carrySum = carryOver(faktDic, purchase && !net);
+    o.carrySum = slotSum(faktDic);
     return result < 0 ? -1 : 0;
 }
 
@@ -343,32 +323,27 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     v.vatDiffers = false;
 
     const bool discount = r.flag(kRabatt);
-    const bool netRatesShownGross = kind == kBestellung && !r.flag(kNetto);
     const bool allInFirstPass = !discount || (prefBool(QStringLiteral("PramselModul"), false) && kind == kBestellung);
     addArticleRows(o, documentIndex, lines, false, 0, 100, allInFirstPass ? LinePass::All : LinePass::Discounted);
     if (discount)
         applyDiscountLevels(faktDic, o.carrySum);
-    o.carrySum = v.totalBeforeDiscount = carryOver(faktDic, netRatesShownGross);
+    o.carrySum = v.totalBeforeDiscount = slotSum(faktDic);
     if (discount && dicHas(faktDic, kRabProz) && o.carrySum != 0) {
-        const double percent = dicDouble(faktDic, kRabProz);
-        const auto cutOf = [percent](qint64 slot) { return roundRappen(percentOfAmount(slot, percent)); };
-        // The row shows the discount as the carry-over before and after it
-        // differ: a purchase order's gross view shows its gross per rate.
-        qint64 shown = 0;
-        for (int i = 0; i < kSlots; ++i) {
-            const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
-            const VatRate rate = firmState.vatTable[std::size_t(i)];
-            shown += netRatesShownGross ? grossFromNet(slot, rate) - grossFromNet(slot - cutOf(slot), rate)
-                                        : cutOf(slot);
-        }
+        // The row shows the percentage of the rows above it; each rate
+        // gives its share of that.
+        QList<Amount> sums;
+        for (int i = 0; i < kSlots; ++i)
+            sums.append(ClFaktur::getMwstBrutto(faktDic, i));
+        const QList<Amount> shares = documentDiscountShares(sums, dicDouble(faktDic, kRabProz));
+        Amount shown = 0;
+        for (const Amount share : shares)
+            shown += share;
         v.documentDiscount = shown;
         place_row(o, QStringLiteral("#R"), RowMode::Required, docrow::kPlain, -1);
         v.documentDiscount.reset();
-        for (int i = 0; i < kSlots; ++i) {
-            const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
-            ClFaktur::setMwstBrutto(faktDic, i, slot - cutOf(slot));
-        }
-        o.carrySum = carryOver(faktDic, netRatesShownGross);
+        for (int i = 0; i < kSlots; ++i)
+            ClFaktur::setMwstBrutto(faktDic, i, sums.at(i) - shares.at(i));
+        o.carrySum = slotSum(faktDic);
     }
     if (!allInFirstPass)
         addArticleRows(o, documentIndex, lines, false, 0, 100, LinePass::Exempt);
@@ -376,13 +351,11 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     setRappenRundenActive(prefBool(QStringLiteral("RappenRunden"), false));
     o.carrySum = 0;
     const bool net = r.flag(kNetto);
-    // The rates of a purchase order were added up net in either view.
-    const bool netRates = net || kind == kBestellung;
     qint64 sumNet = 0, sumGross = 0;
     for (int i = 0; i < kSlots; ++i) {
         const VatRate rate = firmState.vatTable[std::size_t(i)];
         qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
-        if (netRates) {
+        if (net) {
             sumNet += slot;
             slot = grossFromNet(slot, rate);
             ClFaktur::setMwstBrutto(faktDic, i, slot);

@@ -5,6 +5,7 @@
 #include "core/text/DecimalText.h"
 #include "core/text/XmlText.h"
 #include "documents/ClFaktur.h"
+#include "documents/DocumentDiscount.h"
 #include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -101,8 +102,12 @@ EInvoiceFigures eInvoiceFigures(ClFaktur &store, qint64 fPos)
         discounted += s.lines;
     if (discount && FakturDicView(faktDic).hasRabProz() && discounted != 0) {
         f.discountPercent = FakturDicView(faktDic).rabProz();
-        for (EInvoiceSlot &s : f.slots)
-            s.allowance = roundRappen(percentOfAmount(s.lines, f.discountPercent));
+        QList<Amount> sums;
+        for (const EInvoiceSlot &s : f.slots)
+            sums.append(s.lines);
+        const QList<Amount> shares = documentDiscountShares(sums, f.discountPercent);
+        for (int i = 0; i < kVatSlots; ++i)
+            f.slots[std::size_t(i)].allowance = shares.at(i);
     }
     if (discount)
         walk.addLines(lines, 100, QString(), FigurePass::Exempt);

@@ -383,11 +383,10 @@ const QList<ProviderName> &documentNames()
              if (o.doc.documentDiscount)
                  return documentMoney(o, ph, e, -*o.doc.documentDiscount);
              const Doc x = doc(o);
-             const double percent = FakturDicView(x.d).rabProz();
              qint64 sum = 0;
              for (int i = 0; i < 7; ++i)
-                 sum += roundRappen(percentOfAmount(ClFaktur::getMwstBrutto(x.d, i), percent));
-             return documentMoney(o, ph, e, -sum);
+                 sum += ClFaktur::getMwstBrutto(x.d, i);
+             return documentMoney(o, ph, e, -roundRappen(percentOfAmount(sum, FakturDicView(x.d).rabProz())));
          }},
         {QStringLiteral("<FGEWICHTDPD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

@@ -208,7 +208,7 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
         const qsizetype end = std::min(start + length, text.text.size());
         qsizetype pos = start;
         while (pos < end) {
-            qsizetype lt = text.text.indexOf(QLatin1Char('<'), pos);
+            qsizetype lt = o.filledText == &text ? -1 : text.text.indexOf(QLatin1Char('<'), pos);
             if (lt < 0 || lt >= end)
                 lt = end;
             if (lt > pos) {

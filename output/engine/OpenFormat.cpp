@@ -39,6 +39,7 @@ void resetState(OutputState &o)
     o.printData.clear();
     o.doc = DocumentValues();
     o.lineQuantity = 0;
+    o.dropEmptyContactRows = false;
     clearFormContext(o);
 
     o.paperWidth = g.paperWidth > 0 ? g.paperWidth : 595.0;

@@ -74,8 +74,8 @@ struct DocumentValues {
     qint64 serviceQuantity = 0; // hundredths, lines whose article is a service
     qint64 totalBeforeDiscount = 0;
     std::optional<qint64> documentDiscount; // while the "#R" row is placed: its discount as the rows show it
-    qint64 sumLiter = 0, sumLiters = 0;    // hundredths, bundle module
-    qint64 sumEnergy = 0, sumEnergies = 0; // amounts, bundle module
+    qint64 sumLiter = 0, sumLiters = 0;     // hundredths, bundle module
+    qint64 sumEnergy = 0, sumEnergies = 0;  // amounts, bundle module
     std::array<qint64, 5> oilQuantities{};
     bool vatDiffers = false; // a line's VAT rate differs from its article's
 };
@@ -120,6 +120,14 @@ struct OutputState {
     QList<WrappedValue> wrapped;             // continuing on the next lines of the row being placed
     std::optional<WrappedValue> wrapStarted; // by the text writer, for the item being added
     bool expandingIntoRow = false;           // the placeholder's value goes into a row record
+    // A document's rows: a row of contact values only ("#K<KNAME2>") that
+    // all come out empty is left out, so an address has no blank line
+    // where the contact lacks a value. Lists keep such rows: their labels
+    // keep their height.
+    bool dropEmptyContactRows = false;
+    // A text whose placeholders are filled in already: a "<" in its rows is
+    // text (the page rows placed meanwhile are expanded as ever).
+    const AttrString *filledText = nullptr;
     // The carry-over once a row's first line is placed, for its
     // continuation lines: that line's amount already stands on its page.
     std::optional<qint64> carryAfterFirstLine;

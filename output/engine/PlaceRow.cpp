@@ -20,6 +20,37 @@ int placePageRows(OutputState &o, const char *code)
     return place_row(o, QString::fromLatin1(code), RowMode::Required, u'=', -1);
 }
 
+// Whether the row's text holds contact values ("<K...>") and nothing
+// else but blanks.
+bool onlyContactValues(const AttrString &text, qsizetype start, qsizetype length)
+{
+    const QStringView row = QStringView(text.text).mid(start, length);
+    bool any = false;
+    qsizetype pos = 0;
+    while (pos < row.size()) {
+        if (row.at(pos).isSpace()) {
+            ++pos;
+            continue;
+        }
+        if (!row.mid(pos).startsWith(QLatin1String("<K")))
+            return false;
+        const qsizetype end = row.indexOf(u'>', pos);
+        if (end < 0)
+            return false;
+        any = true;
+        pos = end + 1;
+    }
+    return any;
+}
+
+bool rowIsBlank(const RowRecord &r)
+{
+    for (const PrintItem &item : r.items)
+        if (!item.text.text.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 void addRowRecord(OutputState &o, char16_t kind, qint64 objectIndex, double height)
@@ -60,6 +91,12 @@ int outputTextRow(OutputState &o, const AttrString &text, qsizetype start, qsize
     addRowRecord(o, kind, objectIndex, 0.0);
     qint64 index = o.printData.size() - 1;
     expandRow(o, text, start, length, plain, index);
+    if (o.dropEmptyContactRows && !pageRow && rowIsBlank(o.printData.at(index)) &&
+        onlyContactValues(text, start, length)) {
+        o.usedHeight -= o.printData.at(index).height;
+        o.printData.removeAt(index);
+        return 0;
+    }
 
     const double limit = o.pageHeight * o.formZoom - o.footerReserve;
     // A row that does not fit an empty page stays there: breaking again

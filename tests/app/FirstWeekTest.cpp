@@ -619,22 +619,28 @@ TEST_F(AppTest, TheFinalInvoicePrintsTheDownPaymentsNetAndVatPerRate)
         << qPrintable(text);
 }
 
-// A purchase order shows, prints and books the same figures in the gross
-// view (a new one's) as in the net view: a supplier's price is net, so the
-// purchase price typed into its line is the net unit price, and its rate
-// adds up net. By hand: 60 x 5,40 = 324,00 net, x 1,19 = 385,56, VAT
-// 61,56; 10 x 6,20 = 62,00 net, x 1,19 = 73,78, VAT 11,78. "Zum
-// Lagerbestand hinzufügen" books the gross amount with that input VAT.
-TEST_F(AppTest, APurchaseOrderAgreesWithItselfInTheGrossView)
+// A purchase order adds up like any document: the purchase price typed into
+// its line is the supplier's net unit price; the gross view prints the unit
+// gross, rows that are quantity times unit price, and takes each rate's VAT
+// out of the sum of its gross rows; the net view adds the net rows. By
+// hand: 60 x 5,40 = 324,00 net, VAT 61,56, 385,56; gross view 60 x 6,43 =
+// 385,80, VAT 385,80 x 19 / 119 = 61,60, net 324,20. 10 x 6,20 = 62,00
+// net, VAT 11,78, 73,78; gross view 10 x 7,38 = 73,80, VAT 11,78, net
+// 62,02. "Zum Lagerbestand hinzufügen" books the gross view's amount with
+// that input VAT.
+TEST_F(AppTest, APurchaseOrderAddsUpTheRowsOfEitherView)
 {
     ClFaktur &docs = *controller()->Faktur;
     const ClBuchung &journal = *ClBuchung::adr4c();
+    struct Figures {
+        const char *net, *vat, *gross;
+    };
     const struct {
         const char *quantity, *ek;
-        const char *net, *vat, *gross;
+        Figures grossView, netView;
     } cases[] = {
-        {"60", "5,40", "324,00", "61,56", "385,56"},
-        {"10", "6,20", "62,00", "11,78", "73,78"},
+        {"60", "5,40", {"324,20", "61,60", "385,80"}, {"324,00", "61,56", "385,56"}},
+        {"10", "6,20", {"62,02", "11,78", "73,80"}, {"62,00", "11,78", "73,78"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ek);
@@ -656,14 +662,19 @@ TEST_F(AppTest, APurchaseOrderAgreesWithItselfInTheGrossView)
         ASSERT_TRUE(typeLine.acted());
         EXPECT_EQ(unitNet.toStdString(), c.ek) << "the purchase price typed is the net price";
 
-        const QString net = QString::fromLatin1(c.net), vat = QString::fromLatin1(c.vat),
-                      gross = QString::fromLatin1(c.gross);
+        QString net = QString::fromLatin1(c.grossView.net), vat = QString::fromLatin1(c.grossView.vat),
+                gross = QString::fromLatin1(c.grossView.gross);
         const QString grossView = shownRows(order).join(u'\n');
         for (const QString &row :
              {QStringLiteral("Gesamtbetrag") + gross, QStringLiteral("MwSt 19 % auf netto %1%2").arg(net, vat)})
             EXPECT_TRUE(grossView.contains(row)) << qPrintable(row) << "\n" << qPrintable(grossView);
         clickRow(order->outlineView(), firstLineRow(order));
-        EXPECT_TRUE(order->infoLine().contains(QStringLiteral("Summe: € ") + net)) << qPrintable(order->infoLine());
+        EXPECT_TRUE(order->infoLine().contains(QStringLiteral("Summe: € ") + QString::fromLatin1(c.netView.net)))
+            << qPrintable(order->infoLine());
+
+        net = QString::fromLatin1(c.netView.net);
+        vat = QString::fromLatin1(c.netView.vat);
+        gross = QString::fromLatin1(c.netView.gross);
 
         chooseWindowMenu(order, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
         settle();
@@ -682,14 +693,14 @@ TEST_F(AppTest, APurchaseOrderAgreesWithItselfInTheGrossView)
         BookingEditorsKept editors(1);
         chooseWindowMenu(order, QStringLiteral("lineMenu"), QStringLiteral("addLager"));
         settle();
-        EXPECT_EQ(joined(editors.shown), "1000 Kasse -> Wareneingang 19 % Vorsteuer " + std::string(c.gross));
+        EXPECT_EQ(joined(editors.shown), "1000 Kasse -> Wareneingang 19 % Vorsteuer " + std::string(c.grossView.gross));
         const qint32 link = docs.fakt(order->f_pos()).f_link();
         QStringList booked;
         for (qint64 i = 0; i < journal.count(); ++i)
             if (!journal.buch(i).deleted() && journal.buch(i).b_faktLink() == link)
                 booked << amountText(journal.buch(i).wert_brutto()) + QStringLiteral(" VSt ") +
                               amountText(vatOfGross(journal.buch(i).wert_brutto(), journal.buch(i).umst()));
-        EXPECT_EQ(joined(booked), std::string(c.gross) + " VSt " + c.vat);
+        EXPECT_EQ(joined(booked), std::string(c.grossView.gross) + " VSt " + c.grossView.vat);
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
         order->close();

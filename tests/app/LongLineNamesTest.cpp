@@ -277,10 +277,13 @@ TEST_F(LongLineNamesTest, LinesBrokenOverAPageKeepTheirNumbersTotalsAndCarryOver
     EXPECT_GE(carries.size(), 2);
 }
 
-// A purchase order's lines add up net in either view; a page carries over
-// the amounts the pages before it show. By hand, a line of 60 x 5,40 is
-// 324,00 net and 385,56 gross (x 1,19): k lines before a page break carry
-// k x 385,56 in the gross view and k x 324,00 in the net view.
+// A purchase order adds up the rows it prints, in either view: a page
+// carries over the amounts of the pages before it, and the total is the
+// sum of its rows. By hand, a line of 1 x 5,40 net is 6,43 gross a piece
+// (x 1,19, rounded): k lines before a page break carry k x 6,43 in the
+// gross view and k x 5,40 in the net view; 50 lines print 50 x 6,43 =
+// 321,50 gross (net 270,17 taken out at 19 %), or 50 x 5,40 = 270,00 net
+// (gross 321,30).
 TEST_F(LongLineNamesTest, APurchaseOrderCarriesOverWhatItsPagesShowInEitherView)
 {
     TestPrompter boxes;
@@ -292,7 +295,7 @@ TEST_F(LongLineNamesTest, APurchaseOrderCarriesOverWhatItsPagesShowInEitherView)
         auto *editor = qobject_cast<ClEditArtikelAnzahl *>(modal);
         ASSERT_NE(editor, nullptr) << "the double-click opened no line editor";
         QApplication::setActiveWindow(editor);
-        for (const auto &[field, text] : {std::pair{editor->anzahlField, "60"}, {editor->ekField, "5,40"}}) {
+        for (const auto &[field, text] : {std::pair{editor->anzahlField, "1"}, {editor->ekField, "5,40"}}) {
             field->setFocus();
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field, QString::fromLatin1(text));
@@ -305,13 +308,14 @@ TEST_F(LongLineNamesTest, APurchaseOrderCarriesOverWhatItsPagesShowInEitherView)
     ASSERT_TRUE(typeLine.acted());
     const qint64 index = order->f_pos();
     const Dict model = deepCopyDictionary(dicArray(docs.faktDic(index), line::kLines).at(0).toDict());
-    constexpr int kLines = 60;
+    constexpr int kLines = 50;
     setLines(index, model, kLines, 0, dicString(model, line::kBezeich));
 
     const struct {
         bool net;
-        Amount line;
-    } views[] = {{false, 38556}, {true, 32400}};
+        Amount line, sumNet, sumGross;
+        const char *total;
+    } views[] = {{false, 643, 27017, 32150, "321,50"}, {true, 540, 27000, 32130, "270,00"}};
     for (const auto &view : views) {
         SCOPED_TRACE(view.net ? "net view" : "gross view");
         if (docs.fakt(index).flag(kNetto) != view.net)
@@ -319,8 +323,10 @@ TEST_F(LongLineNamesTest, APurchaseOrderCarriesOverWhatItsPagesShowInEitherView)
         settle();
         ASSERT_EQ(docs.fakt(index).flag(kNetto), view.net);
         const PrintData rows = rowsOf(index);
-        EXPECT_EQ(docs.fakt(index).fSum_netto(), kLines * 32400);
-        EXPECT_EQ(docs.fakt(index).fSum_brutto(), kLines * 38556);
+        EXPECT_EQ(docs.fakt(index).fSum_netto(), view.sumNet);
+        EXPECT_EQ(docs.fakt(index).fSum_brutto(), view.sumGross);
+        const QStringList totals = rowsBesideLines(rows).filter(QString::fromLatin1(view.total));
+        EXPECT_FALSE(totals.isEmpty()) << qPrintable(rowsBesideLines(rows).join(u'\n'));
         const QList<std::pair<qint64, QString>> carries = carryOvers(rows);
         ASSERT_GE(carries.size(), 2) << "the lines fill more than one page";
         for (const auto &[linesBefore, printed] : carries)

@@ -180,3 +180,42 @@ TEST_F(SalesStatisticsTest, ProfitWithoutPurchaseEqualsTheDocumentsNet)
     EXPECT_EQ(calcFakturProfit(store(), invoice, false, false, false), 25);
     EXPECT_EQ(calcFakturProfit(store(), invoice, false, false, true), -25);
 }
+
+// A net document's profit without purchase prices is the net its totals
+// print: each line's net row (the unit gross's net times the quantity),
+// also with a document discount and a commission. By hand, 11,90 gross at
+// 19 % is 10,00 net a piece and 10,00 gross 8,40: 3 x 8,40 = 25,20 (the
+// gross 30,00 would give 25,21); with 10 % discount 2,52 off, 22,68; a 5 %
+// commission on 2 x 10,00 gives 21,00 (the gross 23,80 would give 20,00).
+TEST_F(SalesStatisticsTest, ANetDocumentsProfitWithoutPurchaseIsItsPrintedNet)
+{
+    const auto line = [](Amount gross, Quantity quantity, double commission) {
+        const Dict l = lineOf(1, quantity);
+        setDicLong(l, line::kBrutto, gross);
+        setDicLong(l, line::kEkNetto, 0);
+        setDicDouble(l, line::kProvProz, commission);
+        return l;
+    };
+    const struct {
+        const char *name;
+        Amount gross;
+        Quantity quantity;
+        double commission, discount;
+        Amount profit;
+    } cases[] = {
+        {"rounded unit net", 1000, 300, 0.0, 0.0, 2520},
+        {"document discount", 1000, 300, 0.0, 10.0, 2268},
+        {"commission", 1190, 200, 5.0, 0.0, 2100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 invoice = doc(kRechnung, first, {line(c.gross, c.quantity, c.commission)});
+        store().fakt(invoice).setFlag(kNetto, true);
+        if (c.discount != 0.0) {
+            store().fakt(invoice).setFlag(kRabatt, true);
+            setDicDouble(store().faktDic(invoice), QStringLiteral("RabProz"), c.discount);
+        }
+        EXPECT_EQ(calcFakturProfit(store(), invoice, false, false, false), c.profit);
+        EXPECT_EQ(calcFakturProfit(store(), invoice, false, false, true), -c.profit);
+    }
+}

@@ -1,12 +1,13 @@
 // A document's rows and the totals computed on the way.
 #include "output/documents/DocumentRows.h"
-#include "core/record/Accessors.h"
-#include "core/record/PrefAccessors.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ZahlartView.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "output/documents/FormularFormats.h"
+#include "output/engine/TextMetrics.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -167,33 +168,51 @@ TEST_F(DocumentOutputTest, ServiceSumsLessTheDocumentDiscount)
     EXPECT_EQ(o.doc.serviceQuantity, 200);
 }
 
-// A purchase order's prices are net, as a supplier gives them: its rates
-// add up net in the gross view as in the net one. 60 x 5,40 = 324,00 net,
-// x 1,19 = 385,56 gross, VAT 61,56 (not 60 x 6,43 = 385,80).
-TEST_F(DocumentOutputTest, APurchaseOrderAddsUpNetInEitherView)
+// A purchase order's row multiplies out in either view, as a sale's does,
+// and its totals add the rows it prints. By hand: net 6,20 and 5,40 at
+// 19 % give the unit gross 7,38 and 6,43; 10 x 7,38 = 73,80 and
+// 60 x 6,43 = 385,80 add to 459,60, whose VAT is 459,60 x 19 / 119 =
+// 73,38 (net 386,22). The net view: 62,00 + 324,00 = 386,00 net,
+// VAT 73,34, gross 459,34.
+TEST_F(DocumentOutputTest, APurchaseOrderRowMultipliesOutAndTheTotalsAddTheRows)
 {
-    addFormat(1, QStringLiteral("#A1Zeile <AGESAMT>\n#B1Brutto <FBRUTTO>\n#B2 \n#B3MwSt\n#B4Satz <FNETTOX> <FMWSTX>\n"
-                                "#N1Netto <FNETTO>\n#N2 \n#N3Satz <FNETTOX> <FMWSTX>\n#N4Brutto <FBRUTTO>"));
-    for (const bool net : {false, true}) {
-        SCOPED_TRACE(net);
-        const qint64 doc = addDoc(kBestellung, net ? quint16(kNetto) : quint16(0));
+    addFormat(1, QStringLiteral("#A1<AANZAHL> x <AEINZEL> = <AGESAMT>\n#B1Brutto <FBRUTTO>\n#B2 \n#B3MwSt\n"
+                                "#B4Satz <FNETTOX> <FMWSTX>\n#N1Netto <FNETTO>\n#N2 \n#N3Satz <FNETTOX> <FMWSTX>\n"
+                                "#N4Brutto <FBRUTTO>"));
+    const struct {
+        bool net;
+        Amount sumNet, sumGross;
+        QStringList rows;
+    } views[] = {
+        {false,
+         38622,
+         45960,
+         {"10 x 7,38 = 73,80", "60 x 6,43 = 385,80", "Brutto 459,60", "", "MwSt", "Satz 386,22 73,38"}},
+        {true,
+         38600,
+         45934,
+         {"10 x 6,20 = 62,00", "60 x 5,40 = 324,00", "Netto 386,00", "", "Satz 386,00 73,34", "Brutto 459,34"}},
+    };
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.net ? "net view" : "gross view");
+        const qint64 doc = addDoc(kBestellung, view.net ? quint16(kNetto) : quint16(0));
+        setDicLong(addLine(doc, 0, 1000, 1900), line::kEkNetto, 620);
         setDicLong(addLine(doc, 0, 6000, 1900), line::kEkNetto, 540);
         const QStringList rows = build(doc);
-        EXPECT_EQ(store().fakt(doc).fSum_netto(), 32400);
-        EXPECT_EQ(store().fakt(doc).fSum_brutto(), 38556);
-        const QStringList expected =
-            net ? QStringList{"Zeile 324,00", "Netto 324,00", "", "Satz 324,00 61,56", "Brutto 385,56"}
-                : QStringList{"Zeile 385,56", "Brutto 385,56", "", "MwSt", "Satz 324,00 61,56"};
-        EXPECT_EQ(rows, expected) << rows.join(u'|').toStdString();
+        EXPECT_EQ(rows, view.rows) << rows.join(u'|').toStdString();
+        EXPECT_EQ(store().fakt(doc).fSum_netto(), view.sumNet);
+        EXPECT_EQ(store().fakt(doc).fSum_brutto(), view.sumGross);
     }
 }
 
 // A purchase order with two rates, a line discount and a document discount
 // prints in either view what it books (its slots): the discount row shows
-// what lies between the lines and the totals. By hand: 3 x 10,00 less 10 %
-// = 27,00 net at 7 % (28,89 gross), 60 x 5,40 = 324,00 net at 19 %
-// (385,56); 10 % off the net rates: 24,30 (26,00 gross) and 291,60
-// (347,00), so 35,10 net or 414,45 - 373,00 = 41,45 gross less.
+// what lies between the lines and the totals. By hand, gross view:
+// 3 x 10,70 less 10 % = 28,89 at 7 %, 60 x 6,43 = 385,80 at 19 %; 10 % of
+// 414,69 is 41,47 (2,89 + 38,58), leaving 26,00 (net 24,30, VAT 1,70) and
+// 347,22 (VAT 347,22 x 19 / 119 = 55,44, net 291,78). Net view: 27,00 and
+// 324,00, 10 % of 351,00 is 35,10, leaving 24,30 (26,00 gross) and
+// 291,60 (347,00).
 TEST_F(DocumentOutputTest, APurchaseOrderWithTwoRatesAndADiscountPrintsWhatItBooks)
 {
     addFormat(1, QStringLiteral("#A1Zeile <AGESAMT>\n#RRabatt <FRABATT>\n#B1Brutto <FBRUTTO>\n#B2 \n#B3MwSt\n"
@@ -201,12 +220,21 @@ TEST_F(DocumentOutputTest, APurchaseOrderWithTwoRatesAndADiscountPrintsWhatItBoo
                                 "#N4Brutto <FBRUTTO>"));
     const struct {
         bool net;
+        Amount slot7, slot19, sumNet, sumGross;
         QStringList rows;
     } views[] = {
         {false,
-         {"Zeile 28,89", "Zeile 385,56", "Rabatt -41,45", "Brutto 373,00", "", "MwSt", "Satz 24,30 1,70",
-          "Satz 291,60 55,40"}},
+         2600,
+         34722,
+         31608,
+         37322,
+         {"Zeile 28,89", "Zeile 385,80", "Rabatt -41,47", "Brutto 373,22", "", "MwSt", "Satz 24,30 1,70",
+          "Satz 291,78 55,44"}},
         {true,
+         2600,
+         34700,
+         31590,
+         37300,
          {"Zeile 27,00", "Zeile 324,00", "Rabatt -35,10", "Netto 315,90", "", "Satz 24,30 1,70", "Satz 291,60 55,40",
           "Brutto 373,00"}},
     };
@@ -220,10 +248,125 @@ TEST_F(DocumentOutputTest, APurchaseOrderWithTwoRatesAndADiscountPrintsWhatItBoo
         setDicLong(addLine(doc, 0, 6000, 1900), line::kEkNetto, 540);
         const QStringList rows = build(doc);
         EXPECT_EQ(rows, view.rows) << rows.join(u'|').toStdString();
-        EXPECT_EQ(slot(store().faktDic(doc), 1), 2600);
-        EXPECT_EQ(slot(store().faktDic(doc), 2), 34700);
-        EXPECT_EQ(store().fakt(doc).fSum_brutto(), 37300);
-        EXPECT_EQ(store().fakt(doc).fSum_netto(), 31590);
+        EXPECT_EQ(slot(store().faktDic(doc), 1), view.slot7);
+        EXPECT_EQ(slot(store().faktDic(doc), 2), view.slot19);
+        EXPECT_EQ(store().fakt(doc).fSum_brutto(), view.sumGross);
+        EXPECT_EQ(store().fakt(doc).fSum_netto(), view.sumNet);
+    }
+}
+
+// The discount row is its percentage of the rows above it, and the rates
+// lose shares that add up to it. By hand: 3 % of 9,80 + 12,49 = 22,29 is
+// 0,67 (0,6687), while the rates' own shares 0,29 (of 9,80) and 0,37 (of
+// 12,49) add to 0,66; the cent left goes to the larger rate: 9,51 and
+// 12,11 remain. Gross: 21,62, VAT 9,51 x 7 / 107 = 0,62 and
+// 12,11 x 19 / 119 = 1,93. Net: 21,62 net, VAT 0,67 and 2,30, 24,59 gross.
+TEST_F(DocumentOutputTest, TheDiscountRowIsItsPercentageOfTheRowsAbove)
+{
+    addFormat(1, QStringLiteral("#A1Zeile <AGESAMT>\n#RRabatt <FRABATT>\n#B1Brutto <FBRUTTO>\n#B2 \n#B3MwSt\n"
+                                "#B4Satz <FNETTOX> <FMWSTX>\n#N1Netto <FNETTO>\n#N2 \n#N3Satz <FNETTOX> <FMWSTX>\n"
+                                "#N4Brutto <FBRUTTO>"));
+    const struct {
+        bool net;
+        Amount sumNet, sumGross;
+        QStringList rows;
+    } views[] = {
+        {false,
+         1907,
+         2162,
+         {"Zeile 9,80", "Zeile 12,49", "Rabatt -0,67", "Brutto 21,62", "", "MwSt", "Satz 8,89 0,62",
+          "Satz 10,18 1,93"}},
+        {true,
+         2162,
+         2459,
+         {"Zeile 9,80", "Zeile 12,49", "Rabatt -0,67", "Netto 21,62", "", "Satz 9,51 0,67", "Satz 12,11 2,30",
+          "Brutto 24,59"}},
+    };
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.net ? "net view" : "gross view");
+        const qint64 doc = addDoc(kRechnung, quint16(kRabatt | (view.net ? kNetto : 0)));
+        setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), 3.0);
+        // The net view takes a line's net from its gross unit price.
+        addLine(doc, view.net ? 1049 : 980, 100, 700);
+        addLine(doc, view.net ? 1486 : 1249, 100, 1900);
+        const QStringList rows = build(doc);
+        EXPECT_EQ(rows, view.rows) << rows.join(u'|').toStdString();
+        EXPECT_EQ(store().fakt(doc).fSum_netto(), view.sumNet);
+        EXPECT_EQ(store().fakt(doc).fSum_brutto(), view.sumGross);
+    }
+}
+
+// A letter's text above with a contact's values breaks where the filled
+// text ends: each row fits the text width whatever the values' lengths,
+// and the rows together give the whole filled text.
+TEST_F(DocumentOutputTest, AnAdditionalTextBreaksAfterItsValuesAreFilledIn)
+{
+    constexpr double kWidthMm = 60.0;
+    addFormat(1, QStringLiteral("#K<TEXTWIDTH=60>"));
+    const QString text =
+        QStringLiteral("Ihre Anschrift: <KSTRASSE>, <KORT>. Kundennummer <KNUMMER>, Nachname <KNACHNAME>.");
+    const struct {
+        const char *name, *street, *town, *number;
+    } contacts[] = {
+        {"Bauer<Jan", "Ring 1", "Kiel", "10001"},
+        {"Schmidt-Oberhausener<Maximiliane", "Hauptstraße 123", "Mönchengladbach-Rheindahlen", "10002"},
+        {"Ott<Eva", "Sankt-Johannes-von-Nepomuk-Weg 17", "Ulm", "10003"},
+    };
+    qint64 link = 5;
+    for (const auto &c : contacts) {
+        SCOPED_TRACE(c.name);
+        const Dict p = addPerson(link, QString::fromUtf8(c.name));
+        const Dict entry = dicArray(p, QStringLiteral("PersAdrArray")).at(0).toDict();
+        setDicStr(entry, QStringLiteral("Strasse"), QString::fromUtf8(c.street));
+        setDicStr(entry, QStringLiteral("Ort"), QString::fromUtf8(c.town));
+        setDicStr(p, QStringLiteral("Nr"), QString::fromUtf8(c.number));
+        const qint64 doc = addDoc(kBrief);
+        store().fakt(doc).setFPersLink(qint32(link++));
+        store().faktDic(doc).insert(QStringLiteral("FaktZusatzTextOben"), Value(helvetica(text)));
+        QStringList rows = build(doc);
+        ASSERT_FALSE(rows.isEmpty());
+        rows.removeFirst(); // the head row of the width setting
+        const QString filled = QStringLiteral("Ihre Anschrift: %1, %2. Kundennummer %3, Nachname %4.")
+                                   .arg(QString::fromUtf8(c.street), QStringLiteral(" ") + QString::fromUtf8(c.town),
+                                        QString::fromUtf8(c.number), QString::fromUtf8(c.name).section(u'<', 0, 0));
+        // A row may end at a blank or after a hyphen.
+        const auto letters = [](QString t) { return t.remove(u' ').toStdString(); };
+        EXPECT_EQ(letters(rows.join(QString())), letters(filled)) << rows.join(u'|').toStdString();
+        for (const QString &row : rows)
+            EXPECT_LE(attrTextWidth(helvetica(row.trimmed())), kWidthMm * kPointsPerMm) << row.toStdString();
+    }
+}
+
+// An address prints no blank line where the contact lacks a value: a row
+// of contact values that all come out empty is left out; a row with text
+// of its own and an empty row of the format stay.
+TEST_F(DocumentOutputTest, AnAddressLeavesNoBlankLineForAMissingValue)
+{
+    addFormat(1, QStringLiteral("#K<KANREDE>\n#K<KNAME1>\n#K<KNAME2>\n#K<KSTRASSE>\n#K <KORT>\n#K\n"
+                                "#KTel. <KTEL>"));
+    const struct {
+        const char *name2;
+        QStringList rows;
+    } cases[] = {
+        {"", {"Anna Meier", "Ringweg 3", "24103 Kiel", "", "Tel."}},
+        {"Buchhaltung", {"Anna Meier", "Buchhaltung", "Ringweg 3", "24103 Kiel", "", "Tel."}},
+    };
+    qint64 link = 5;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name2);
+        const Dict p = addPerson(link, QStringLiteral("Meier<Anna"));
+        const Dict entry = dicArray(p, QStringLiteral("PersAdrArray")).at(0).toDict();
+        setDicStr(entry, QStringLiteral("Name2"), QString::fromUtf8(c.name2));
+        setDicStr(entry, QStringLiteral("Strasse"), QStringLiteral("Ringweg 3"));
+        setDicStr(entry, QStringLiteral("PLZ"), QStringLiteral("24103"));
+        setDicStr(entry, QStringLiteral("Ort"), QStringLiteral("Kiel"));
+        const qint64 doc = addDoc(kBrief);
+        store().fakt(doc).setFPersLink(qint32(link++));
+        QStringList rows = build(doc);
+        for (QString &row : rows)
+            row = row.trimmed();
+        EXPECT_EQ(rows, c.rows) << rows.join(u'|').toStdString();
+        EXPECT_EQ(o.printData.size(), c.rows.size());
     }
 }
 

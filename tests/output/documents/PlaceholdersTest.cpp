@@ -10,8 +10,8 @@
 #include "output/documents/PersonTextExpansion.h"
 #include "output/engine/OutputEngine.h"
 #include "output/engine/VarOptions.h"
-#include "tests/output/engine/ProviderShadows.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
+#include "tests/output/engine/ProviderShadows.h"
 
 using namespace orv;
 using orv::test::DocumentOutputTest;
@@ -270,4 +270,43 @@ TEST_F(DocumentOutputTest, SupplierGroupsOfTheArticle)
     build(doc);
     o.context.article = Dict();
     EXPECT_EQ(expandText(o, helvetica(QStringLiteral("<YWLIEFERANTGRUPPE>"))), QStringLiteral("<YWLIEFERANTGRUPPE>"));
+}
+
+// A price list prints the further sale prices an article has; where it has
+// none (no row, or a row without a price) the place stays empty instead of
+// reading "0,00". By hand: 11,90 gross at 19 % is 10,00 net.
+TEST_F(DocumentOutputTest, AFurtherPriceAnArticleLacksStaysEmpty)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const qint64 doc = addDoc(kRechnung);
+    const auto articleWith = [](QList<std::pair<Amount, Quantity>> rows) {
+        const Dict article = Dict::make();
+        setDicLong(article, QStringLiteral("MwstIdx"), 2);
+        setDicBool(article, QStringLiteral("Euro"), true);
+        const Array prices = Array::make();
+        for (const auto &[price, from] : rows) {
+            const Dict row = Dict::make();
+            setDicLong(row, QStringLiteral("ArtklPreis"), price);
+            setDicLong(row, QStringLiteral("ArtklAnzahl"), from);
+            prices.append(Value(row));
+        }
+        setDicObject(article, QStringLiteral("VkArray"), Value(prices));
+        return article;
+    };
+    const struct {
+        const char *name;
+        Dict article;
+        QString text;
+    } cases[] = {
+        {"one price", articleWith({{2380, 0}}), QStringLiteral("20,00 / 23,80 | /  | ab")},
+        {"second row without price", articleWith({{2380, 0}, {0, 0}}), QStringLiteral("20,00 / 23,80 | /  | ab")},
+        {"second price", articleWith({{2380, 0}, {1190, 1000}}),
+         QStringLiteral("20,00 / 23,80 |10,00 / 11,90 | ab 10")},
+    };
+    for (const auto &c : cases) {
+        build(doc);
+        o.context.article = c.article;
+        const QString row = QStringLiteral("<ANETTO> / <ABRUTTO> |<ANETTO2> / <ABRUTTO2> | ab <AVK2ANZ>");
+        EXPECT_EQ(expandText(o, helvetica(row)).toStdString(), c.text.toStdString()) << c.name;
+    }
 }

@@ -208,8 +208,7 @@ TEST_F(XRechnungTest, LinesAreNumberedAsPrintedAndTheDeliveryDateIsGiven)
         const QString &xml = result.xml;
         EXPECT_EQ(xrechElement(xml, QStringLiteral("ActualDeliveryDate")), QStringLiteral("2026-02-27")) << kind;
         QStringList ids;
-        const QRegularExpression lineId(
-            QStringLiteral("<cac:(?:Invoice|CreditNote)Line>\\s*<cbc:ID>([^<]*)</cbc:ID>"));
+        const QRegularExpression lineId(QStringLiteral("<cac:(?:Invoice|CreditNote)Line>\\s*<cbc:ID>([^<]*)</cbc:ID>"));
         for (auto it = lineId.globalMatch(xml); it.hasNext();)
             ids << it.next().captured(1);
         EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2")})) << kind;
@@ -240,6 +239,37 @@ TEST_F(XRechnungTest, CommissionAndDocumentDiscountStillAddUp)
     EXPECT_EQ(xrechElement(result.xml, QStringLiteral("TaxInclusiveAmount")), decimalText(r.fSum_brutto(), 2, 2));
     EXPECT_EQ(result.xml.count(QStringLiteral("<cac:AllowanceCharge>")), 3) << "one discount per VAT rate";
     EXPECT_EQ(result.xml.count(QStringLiteral("<cbc:ID>Z</cbc:ID>")), 3) << "line, discount and breakdown at 0 %";
+    QString report;
+    EXPECT_TRUE(xrechValidates(result.xml, &report)) << report.toStdString() << result.xml.toStdString();
+}
+
+// The e-invoice's allowances are the discount its PDF prints. By hand: 3 %
+// of 9,80 (7 %) + 12,49 (19 %) = 22,29 is 0,67; the rates' own shares
+// 0,29 and 0,37 leave a cent that goes to the larger rate: 0,29 and 0,38,
+// net 9,51 and 12,11, VAT 0,67 and 2,30, 24,59 gross.
+TEST_F(XRechnungTest, TheAllowancesAreTheDiscountThePdfPrints)
+{
+    const qint64 doc = addDoc(kRechnung, kNetto | kRabatt);
+    FaktStruct &r = store().fakt(doc);
+    r.setFPersLink(5);
+    r.setFZahlartLink(3);
+    r.setFRech_nr(2026018);
+    r.setDateOld(kRechnung, day(2026, 3, 2));
+    setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), 3.0);
+    setDicStr(addLine(doc, 1049, 100, 700), line::kBezeich, QStringLiteral("Fachbuch"));
+    setDicStr(addLine(doc, 1486, 100, 1900), line::kBezeich, QStringLiteral("Kopierpapier"));
+    const XRechnungResult result = exportOf(doc);
+    ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
+    EXPECT_EQ(r.fSum_netto(), 2162);
+    EXPECT_EQ(r.fSum_brutto(), 2459);
+    EXPECT_EQ(xrechElement(result.xml, QStringLiteral("AllowanceTotalAmount")), QStringLiteral("0.67"));
+    QStringList allowances;
+    const QRegularExpression amount(QStringLiteral("<cac:AllowanceCharge>.*?<cbc:Amount[^>]*>([^<]*)</cbc:Amount>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch &m : amount.globalMatch(result.xml))
+        allowances << m.captured(1);
+    EXPECT_EQ(allowances, (QStringList{QStringLiteral("0.29"), QStringLiteral("0.38")}));
+    EXPECT_EQ(xrechElement(result.xml, QStringLiteral("TaxInclusiveAmount")), QStringLiteral("24.59"));
     QString report;
     EXPECT_TRUE(xrechValidates(result.xml, &report)) << report.toStdString() << result.xml.toStdString();
 }

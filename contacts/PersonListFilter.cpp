@@ -122,7 +122,11 @@ qint64 fillPersonList(ListFilterPass &pass, GroupMembers &members, const PersonL
                 pass.addIfSearched(p);
             break;
         case Tag::Deleted:
-            if (questions.optionKey ? dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, remindTime) : deleted)
+            if (deleted)
+                pass.addIfSearched(p);
+            break;
+        case Tag::EventsWithoutReminder:
+            if (dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, remindTime))
                 pass.addIfSearched(p);
             break;
         default:

@@ -26,7 +26,10 @@ struct PersonListTags {
         SyncPending = 5,
         Marked = 6,
         Deleted = 7,
-        Nothing8 = 8, // shows nothing; hidden
+        // The contacts with a calendar event but no reminder: chosen from
+        // the menu or with the Option key on "Gelöschte"; hidden in the list
+        // of the pop-up, which shows it while it is chosen.
+        EventsWithoutReminder = 8,
         Nothing9 = 9,
         Conditions = 10,
         FirstGroup = 11,
@@ -54,9 +57,6 @@ struct PersonListQuestions {
     const Question &suppliesMarkedArticle;
     // Filter 2: the contact is the customer of a marked document.
     const Question &customerOfMarkedDocument;
-    // The Option key: filter 7 shows the contacts with a calendar event
-    // but no reminder instead of the deleted ones.
-    bool optionKey = false;
 };
 
 // Fills the rows of the pass for its filter tag (groups from the pass's

@@ -11,11 +11,11 @@
 #include "controller/ClPrefTableBox.h"
 #include "controller/DataPasswordChange.h"
 #include "controller/FirmNameTyped.h"
-#include "documents/import/ShopOrderFetch.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Bookmarks.h"
 #include "core/locale/Localizable.h"
+#include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -25,6 +25,8 @@
 #include "core/ui/MoneyFields.h"
 #include "core/ui/Panels.h"
 #include "core/ui/PathLabel.h"
+#include "documents/BankHandoverChecks.h"
+#include "documents/import/ShopOrderFetch.h"
 #include "framework/ListFunctions.h"
 #include "framework/ui/ClBase.h"
 
@@ -641,35 +643,29 @@ void ClOrViPrefs::fillHouseholdAccounts()
 
 bool ClOrViPrefs::firmControlRefuses()
 {
-    QString problem;
-    const PrefControl *refused = nullptr;
     for (const PrefControl &c : firmControls()) {
         QWidget *control = prefControlIn(this, c);
         if (!control || !control->isEnabled())
             continue;
-        problem = prefControlProblem(control, c);
-        if (problem.isEmpty() && qstrcmp(c.key, "StartArtklNr") == 0) {
-            const QString number = static_cast<QLineEdit *>(control)->text().trimmed();
-            if (!number.isEmpty() && !findArtklByNr(number, false))
-                problem = QStringLiteral("Einen Artikel mit der Nummer „%1“ gibt es nicht. Die erste Zeile neuer "
-                                         "Formulare braucht die Nummer eines vorhandenen Artikels.")
-                              .arg(number);
-        }
+        QString problem = prefControlProblem(control, c);
+        const auto *field = qobject_cast<const QLineEdit *>(control);
+        const QString typed = problem.isEmpty() && field ? field->text().trimmed() : QString();
+        if (!typed.isEmpty() && qstrcmp(c.key, "StartArtklNr") == 0 && !findArtklByNr(typed, false))
+            problem = QStringLiteral("Einen Artikel mit der Nummer „%1“ gibt es nicht. Die erste Zeile neuer "
+                                     "Formulare braucht die Nummer eines vorhandenen Artikels.")
+                          .arg(typed);
+        // The firm's IBAN goes onto every document and into the bank
+        // hand-over, whether or not a payment code is set up.
+        if (!typed.isEmpty() && qstrcmp(c.key, "XRechKtoIBAN") == 0 && !ibanValid(typed))
+            problem = QStringLiteral("„%1“ ist keine gültige IBAN (Länderkennung, Prüfziffer und Länge werden "
+                                     "geprüft). Bitte die IBAN der Firma eingeben oder das Feld leeren.")
+                          .arg(typed);
         if (!problem.isEmpty()) {
-            refused = &c;
-            break;
+            refuseField(control, problem);
+            return true;
         }
     }
-    if (!refused)
-        return false;
-    // The page is the scroll area the control lies in, named after its title.
-    for (QWidget *w = prefControlIn(this, *refused); w; w = w->parentWidget())
-        if (showPage(w->objectName()))
-            break;
-    errorBox(problem);
-    if (QWidget *control = prefControlIn(this, *refused))
-        control->setFocus();
-    return true;
+    return false;
 }
 
 QString ClOrViPrefs::typedSettingText(const QString &key) const
@@ -697,9 +693,10 @@ void ClOrViPrefs::openPreferences()
     // 2: the general and network part (it shows the window).
     ClPrefPanel::openPreferences();
 
-    // 3: every control of the tables.
+    // 3: every control of the tables. A VAT rate of 0 shows as 0: an empty
+    // rate is refused at OK.
     for (int slot = 1; slot <= 6; ++slot)
-        setFieldQuantity(mwstsatzField[slot], firmState.vatTable[size_t(slot)]);
+        mwstsatzField[slot]->setText(quantityText(firmState.vatTable[size_t(slot)]));
     fillHouseholdAccounts();
     for (const PrefControl &c : firmControls())
         if (c.store != PrefStore::Secure)
@@ -858,8 +855,10 @@ void ClOrViPrefs::changeDataPassword(const QString &password)
 
 void ClOrViPrefs::ok()
 {
-    // A module page with a wrong entry keeps the window open, nothing written.
-    if (modulePageRefuses() || numberRefuses() || firmControlRefuses())
+    // A wrong entry keeps the window open, nothing written. The firm's own
+    // fields come before the module pages that fall back on them, so that
+    // a wrong IBAN on the page "Firma" is refused there.
+    if (numberRefuses() || firmControlRefuses() || modulePageRefuses())
         return;
     const QString ownerFirmaBefore = prefObject(QStringLiteral("OwnerFirma"), Value()).toString();
     const bool folderMoved = !newDataPath.isEmpty() &&

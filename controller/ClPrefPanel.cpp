@@ -65,6 +65,10 @@ QLineEdit *numberField(const QString &name)
 
 QString withoutVolumes(const QString &path) { return displayPath(path); }
 
+// A reason written to stand alone starts its text with a line break; after
+// the page and the field it continues on the next line.
+QString boxReason(const QString &reason) { return reason.startsWith(u'|') ? reason.mid(1) : reason; }
+
 } // namespace
 
 const QList<PrefControl> &ClPrefPanel::generalControls()
@@ -141,11 +145,15 @@ QString ClPrefPanel::typedSettingText(const QString &key) const { return prefObj
 bool ClPrefPanel::modulePageRefuses()
 {
     for (PrefPage *page : std::as_const(modulePages_)) {
-        const QString problem = page->problem();
-        if (problem.isEmpty())
+        const PrefPage::Problem problem = page->problem();
+        if (problem.reason.isEmpty())
             continue;
-        showPage(page->title());
-        errorBox(problem);
+        if (problem.field) {
+            refuseField(problem.field, problem.reason);
+        } else {
+            showPage(page->title());
+            errorBox(QStringLiteral("Seite „%1“:|%2").arg(page->title(), boxReason(problem.reason)));
+        }
         return true;
     }
     return false;
@@ -157,11 +165,27 @@ bool ClPrefPanel::numberRefuses()
     const PrefNumber *refused = refusedPrefNumber(this, &problem);
     if (!refused)
         return false;
-    showPage(QString::fromUtf8(refused->page));
-    errorBox(problem);
-    if (auto *field = findChild<QLineEdit *>(QString::fromLatin1(refused->control)))
-        field->setFocus();
+    refuseField(findChild<QLineEdit *>(QString::fromLatin1(refused->control)), problem,
+                refused->name ? QString::fromUtf8(refused->name) : QString());
     return true;
+}
+
+QString ClPrefPanel::pageOf(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const int index = pages_->indexOf(const_cast<QWidget *>(w)); index >= 0)
+            return pageList_->item(index)->text();
+    return {};
+}
+
+void ClPrefPanel::refuseField(QWidget *field, const QString &reason, const QString &name)
+{
+    const QString page = pageOf(field);
+    showPage(page);
+    const QString label = name.isEmpty() ? editorfields::shownLabel(field) : name;
+    errorBox(QStringLiteral("Seite „%1“, Feld „%2“:|%3").arg(page, label, boxReason(reason)));
+    if (field)
+        field->setFocus();
 }
 
 QStringList ClPrefPanel::pageTitles() const

@@ -116,6 +116,13 @@ protected:
     // The first typed number the window's fields cannot hold (PrefNumbers.h)
     // shown in a box, its page in front; true when there was one.
     bool numberRefuses();
+    // Every refusal of the window in one form: the field's page in front,
+    // a box naming page and field before the reason, the focus in the
+    // field. The field is named as the page labels it; `name` only for a
+    // field that shares its row with others.
+    void refuseField(QWidget *field, const QString &reason, const QString &name = {});
+    // The title of the page the widget lies on; empty when on none.
+    QString pageOf(const QWidget *widget) const;
     // A page of the window with a form for its rows, listed on the left
     // under its title in the order the pages are added.
     QFormLayout *addPage(const QString &title);

@@ -15,6 +15,8 @@
 #include "core/recordfile/FileHeader.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
+#include "framework/DataFileLayout.h"
+#include "framework/RecordStore.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,9 +26,10 @@ namespace orv {
 
 namespace {
 
-// A whole header of a newer program: no damage, and its older copy would
-// lose what the newer program wrote.
-bool writtenByNewerProgram(const QString &path)
+// A file of its kind from a newer program, as the reader judged it (the
+// kind, then the version, before any checksum): no damage, and its older
+// copy would lose what the newer program wrote.
+bool writtenByNewerProgram(const QString &path, quint32 kindTag)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -35,8 +38,7 @@ bool writtenByNewerProgram(const QString &path)
     if (raw.size() < FileHeader::kSize)
         return false;
     const FileHeader header = FileHeader::decode(raw);
-    return headerChecksum(raw.constData(), FileHeader::kChecksum) == header.checksum &&
-           header.version > g.progVersion;
+    return header.type == kindTag && header.version > g.progVersion;
 }
 
 // A free name beside the file: "<name>.beschädigt", "<name>.beschädigt-2" …
@@ -76,7 +78,7 @@ bool takeOldCopyOfDamaged(const DataFile &f)
     const QString path = store->filepath();
     const QString old = path + QStringLiteral(".old");
     if (fileKindAt(path) != FileKind::Regular || fileKindAt(old) != FileKind::Regular ||
-        writtenByNewerProgram(path))
+        writtenByNewerProgram(path, store->fileLayout()->kindTag))
         return false;
     // Only a copy that loads is offered; a damaged one is said as the file was.
     store->setUp();

@@ -1,6 +1,6 @@
 #pragma once
 // The number fields of the settings window and what each can hold: its
-// range and its decimals, with the page and the name a refusal names. The
+// range, its decimals and what an empty field means. The
 // window checks every typed number against this table at OK, before
 // anything is written, so that a typo is never stored as 0, a clamped
 // value or a number cut to fit.
@@ -13,19 +13,24 @@ class QWidget;
 namespace orv {
 
 struct PrefNumber {
+    enum class Empty {
+        Zero,    // an empty field is 0 where 0 is in range, else refused
+        Default, // an empty field stands for the built-in value
+        Refused, // a number the firm must give (a VAT rate): 0 is typed as 0
+    };
     const char *control; // the field's objectName
-    const char *page;    // the page's title
-    const char *name;    // the field as the box names it
+    // The field as a refusal names it where it shares its row with other
+    // fields; null: the label the page shows beside it.
+    const char *name;
     double min;
     double max;
     int decimals;
-    // An empty field stands for the built-in value instead of 0.
-    bool emptyIsDefault = false;
+    Empty empty = Empty::Zero;
 };
 
 const QList<PrefNumber> &prefNumbers();
 
-// Why the typed text cannot be stored in the field (for the box, naming
+// Why the typed text cannot be stored in the field (for the box, after
 // the page and the field); empty when it can.
 QString prefNumberProblem(const PrefNumber &number, const QString &typed);
 

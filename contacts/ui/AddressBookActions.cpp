@@ -63,8 +63,28 @@ AddressBookActions::~AddressBookActions() { delete picker_; }
 
 QString AddressBookActions::defaultFolderPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
+    // Beside the calendar's folder: the application's data location would
+    // name the program twice (organisation and application).
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Orvidan/Adressbuch"));
 }
+
+namespace {
+
+// Where earlier versions kept the default folder; its cards move to the
+// default folder at its first use, so that no link to a card is lost.
+void moveEarlierDefaultFolder(const QString &path)
+{
+    const QString earlier =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
+    if (earlier == path || QFileInfo::exists(path) || !QFileInfo(earlier).isDir())
+        return;
+    QDir().mkpath(QFileInfo(path).path());
+    if (QDir().rename(earlier, path))
+        protocolInfo("Adressbuch-Ordner %@ nach %@ verschoben", earlier, path);
+}
+
+} // namespace
 
 QString AddressBookActions::folderPath()
 {
@@ -76,8 +96,10 @@ bool AddressBookActions::openAddressBook(const QString &reason, const ImportProg
 {
     const QString path = folderPath();
     // The default folder is made at its first use; a chosen one must be there.
-    if (prefObject(kFolderPref, Value()).toString().isEmpty())
+    if (prefObject(kFolderPref, Value()).toString().isEmpty()) {
+        moveEarlierDefaultFolder(path);
         QDir().mkpath(path);
+    }
     if (!folder_ || folder_->path() != path) {
         exchange_.reset();
         folder_ = std::make_unique<AddressBookFolder>(path);
@@ -139,7 +161,7 @@ AddressBookExchange &AddressBookActions::exchange()
     return *exchange_;
 }
 
-bool AddressBookActions::syncOn() const
+bool AddressBookActions::syncOn()
 {
     return prefBool(prefLong(QStringLiteral("ClientServer"), 0) < 2 ? QStringLiteral("SyncServerAAB")
                                                                     : QStringLiteral("SyncClientAAB"),

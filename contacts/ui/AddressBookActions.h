@@ -40,6 +40,9 @@ public:
     static void tellOfFolderLeft(const QString &path);
     // Whether the folder holds a person (the firm start's import offer).
     bool hasPeople();
+    // The station's switch "Kontakte mit dem Adressbuch abgleichen": without
+    // it no save writes a card.
+    static bool syncOn();
 
     void importAAB() { importAdressbook(true); }
     void importAdressbook(bool ask);
@@ -56,7 +59,6 @@ public:
     ClAddressBook *picker();
 
 private:
-    bool syncOn() const;
     AddressBookExchange &exchange();
     void importChosen(const QStringList &paths);
     void groupsChanged();

@@ -68,7 +68,7 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
         {SyncPending, "Noch nicht abgeglichen"},
         {Marked, "Markierte"},
         {Deleted, "Gelöschte"},
-        {Nothing8, "Keine"},
+        {EventsWithoutReminder, "Termin ohne Erinnerung"},
         {Nothing9, "Keine"},
         {Conditions, "Gruppen/Projekt-Filter …"}};
     // Every tag at its own position: the groups' items are tagged by
@@ -93,14 +93,13 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
                             clickRow(rows.first(), true);
                     })
         ->setObjectName(QStringLiteral("showDocumentsOfMarked"));
-    // The filter "Gelöschte" chosen with Alt does the same.
+    // The filter "Gelöschte" chosen with Alt does the same. A filter over
+    // all contacts: it needs no selected row.
     contextMenu
         ->addAction(QStringLiteral("Kontakte mit Termin ohne Erinnerung zeigen"), this,
-                    [this] {
-                        eventsWithoutReminderNext_ = true;
-                        changeFilter(Deleted);
-                    })
+                    [this] { changeFilter(EventsWithoutReminder); })
         ->setObjectName(QStringLiteral("showEventsWithoutReminder"));
+    listWideItems << QStringLiteral("showEventsWithoutReminder");
 
     setStore(store);
     awakeFromNib();
@@ -135,7 +134,7 @@ void ClPersonList::setToolbarFilterColumns()
     const QSignalBlocker block(showInaktiveBut);
     showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowInaktivePers"), false));
     // Waiting for the other stations only means something in a network.
-    QList<qint64> hidden{Nothing8, Nothing9};
+    QList<qint64> hidden{EventsWithoutReminder, Nothing9};
     if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
         hidden << SyncPending;
     ClBase::setToolbarFilterColumns(hidden);
@@ -223,8 +222,7 @@ QList<ColumnDef> ClPersonList::tableColumns() const
 
 void ClPersonList::fillDisp()
 {
-    const PersonListQuestions questions{suppliesMarkedArticle, customerOfMarkedDocument,
-                                        eventsWithoutReminder_ || g.optionKey};
+    const PersonListQuestions questions{suppliesMarkedArticle, customerOfMarkedDocument};
     allCount_ = fillPersonList(listPass(), groupMembers_, questions);
 }
 
@@ -291,8 +289,8 @@ void ClPersonList::editGroups()
 
 void ClPersonList::changeFilter(qint64 tag)
 {
-    eventsWithoutReminder_ = tag == Deleted && (g.optionKey || eventsWithoutReminderNext_);
-    eventsWithoutReminderNext_ = false;
+    if (tag == Deleted && g.optionKey)
+        tag = EventsWithoutReminder;
     const Dict base = baseDic();
     if (tag == Conditions) {
         // The group box as the chooser: every group mixed (it does not

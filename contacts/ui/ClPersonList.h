@@ -92,10 +92,6 @@ private:
     ClPerson *persons_;
     GroupMembers groupMembers_; // of the group filter
     ClPersonGroupBox *groupBox_ = nullptr;
-    // Filter 7 shows the contacts with a calendar event but no reminder
-    // instead of the deleted ones (chosen with Alt, or its menu item).
-    bool eventsWithoutReminder_ = false;
-    bool eventsWithoutReminderNext_ = false;
 };
 
 } // namespace orv

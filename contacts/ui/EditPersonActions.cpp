@@ -6,6 +6,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSecretText.h"
 #include "contacts/PersonView.h"
+#include "contacts/ui/AddressBookActions.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonGroupBox.h"
 #include "contacts/ui/ClSecretTextBox.h"
@@ -58,6 +59,14 @@ void ClEditPerson::syncAb()
     setDicBool(shownEntry(), QStringLiteral("PersSyncAB"), on);
     if (!on || !getPersABID(aktDic, adrIdx).isEmpty() || !editPersonServices().pickAddressBookPerson)
         return;
+    // The tick stays; but no save writes a card while the station does not
+    // exchange with the address book, and the user should not wait for one.
+    if (!AddressBookActions::syncOn()) {
+        errorBox(QStringLiteral("|Der Eintrag geht ins Adressbuch, sobald in den Einstellungen auf der Seite "
+                                "„Kontakte“ „Kontakte mit dem Adressbuch abgleichen“ eingeschaltet ist: die nächste "
+                                "Änderung, die Sie am Kontakt sichern, schreibt dann seine Karte."));
+        return;
+    }
     if (askBox(QStringLiteral("|Mit vorhandenem Adressbuch-Datensatz verknüpfen oder neuen Datensatz im Adressbuch "
                               "anlegen?"),
                QStringLiteral("Verknüpfen"), QString(), QStringLiteral("Neu anlegen")) != 1)

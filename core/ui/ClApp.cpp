@@ -22,6 +22,7 @@
 #include "core/ui/ClEditor.h"
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
+#include "core/ui/ClPageSetup.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/MakerAddresses.h"
 #include "core/ui/Panels.h"
@@ -39,7 +40,6 @@
 #include <QFileInfo>
 #include <QInputEvent>
 #include <QMenu>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
@@ -386,9 +386,10 @@ QPrinter *ClApp::printInfo()
 
 void ClApp::runPageLayout()
 {
-    QPageSetupDialog dialog(printInfo());
+    ClPageSetup dialog;
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
-    dialog.exec();
+    if (!dialog.open(printInfo()))
+        return;
     const QRectF page = printInfo()->pageLayout().fullRect(QPageLayout::Point);
     g.paperWidth = page.width();
     g.paperHeight = page.height();

@@ -20,8 +20,13 @@ public:
     virtual QString title() const = 0;
     // Every control from the stored settings.
     virtual void fill() = 0;
-    // Why what was entered cannot be stored (for the box); empty when it can.
-    virtual QString problem() const = 0;
+    // Why what was entered cannot be stored (for the box) and the field it
+    // lies in (null: the page as a whole); no reason when it can.
+    struct Problem {
+        QString reason;
+        QWidget *field = nullptr;
+    };
+    virtual Problem problem() const = 0;
     // Every control's value into the settings.
     virtual void take() = 0;
 

@@ -35,13 +35,31 @@ QLineEdit *TextPrefPage::field(const char *key) const
     return nullptr;
 }
 
+PrefPage::SettingText TextPrefPage::settingsNow() const
+{
+    if (settingText())
+        return settingText();
+    return [](const QString &key) { return prefObject(key, Value()).toString(); };
+}
+
 void TextPrefPage::fill()
 {
-    const QHash<QString, QString> defaults = defaults_ ? defaults_() : QHash<QString, QString>();
-    for (const auto &[row, edit] : rows_) {
+    for (const auto &[row, edit] : rows_)
         edit->setText(prefObject(QString::fromLatin1(row.key), Value()).toString());
+    showDefaults();
+}
+
+void TextPrefPage::showDefaults()
+{
+    const QHash<QString, QString> defaults = defaults_ ? defaults_(settingsNow()) : QHash<QString, QString>();
+    for (const auto &[row, edit] : rows_)
         edit->setPlaceholderText(defaults.value(QString::fromLatin1(row.key)));
-    }
+}
+
+void TextPrefPage::showEvent(QShowEvent *event)
+{
+    PrefPage::showEvent(event);
+    showDefaults();
 }
 
 QHash<QString, QString> TextPrefPage::entered() const
@@ -52,12 +70,14 @@ QHash<QString, QString> TextPrefPage::entered() const
     return texts;
 }
 
-QString TextPrefPage::problem() const
+PrefPage::Problem TextPrefPage::problem() const
 {
     if (!check_)
         return {};
-    const SettingText stored = [](const QString &key) { return prefObject(key, Value()).toString(); };
-    return check_(entered(), settingText() ? settingText() : stored);
+    const Refusal refusal = check_(entered(), settingsNow());
+    if (refusal.reason.isEmpty())
+        return {};
+    return {refusal.reason, field(refusal.key.toLatin1().constData())};
 }
 
 void TextPrefPage::take()

@@ -23,26 +23,39 @@ public:
         QString label;
         int maxLength = 0; // characters the field takes; 0: any
     };
+    // Why the entered texts cannot be stored and the setting whose field is
+    // wrong; no reason when they can.
+    struct Refusal {
+        QString key;
+        QString reason;
+    };
     // The entered texts (trimmed) by setting and the settings of the other
-    // pages as they stand in this visit; why they cannot be stored, or empty.
-    using Check = std::function<QString(const QHash<QString, QString> &, const SettingText &)>;
+    // pages as they stand in this visit.
+    using Check = std::function<Refusal(const QHash<QString, QString> &, const SettingText &)>;
 
     TextPrefPage(QString title, const QString &note, const QList<Row> &rows, Check check, QWidget *parent = nullptr);
 
     QString title() const override { return title_; }
     void fill() override;
-    QString problem() const override;
+    Problem problem() const override;
     void take() override;
 
     QLineEdit *field(const char *key) const;
 
-    // What an empty field stands for (by setting), shown greyed in it each
-    // time the page is filled.
-    using Defaults = std::function<QHash<QString, QString>()>;
+    // What an empty field stands for (by setting) from the settings as
+    // they stand in this visit, shown greyed in it each time the page is
+    // filled or comes to the front: a firm renamed on another page shows
+    // its new name here before OK.
+    using Defaults = std::function<QHash<QString, QString>(const SettingText &)>;
     void setDefaults(Defaults defaults) { defaults_ = std::move(defaults); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QHash<QString, QString> entered() const;
+    SettingText settingsNow() const;
+    void showDefaults();
 
     QString title_;
     QList<std::pair<Row, QLineEdit *>> rows_;

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -156,6 +158,19 @@ QScrollArea *scrolledPage(QWidget *page)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
     return scroll;
+}
+
+QString shownLabel(const QWidget *field)
+{
+    const QWidget *page = field ? field->parentWidget() : nullptr;
+    const auto *form = page ? qobject_cast<QFormLayout *>(page->layout()) : nullptr;
+    const auto *label = form ? qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(field))) : nullptr;
+    if (!label)
+        return {};
+    QString text = label->text().trimmed();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text;
 }
 
 void keepReturnInField(QLineEdit *field, std::function<void()> onReturn)

@@ -40,6 +40,10 @@ template <typename Editor, typename Field> struct FieldKey {
 // The page in a frameless scroll area that gives it at least its minimum
 // size: on a small screen it scrolls instead of squeezing its fields.
 QScrollArea *scrolledPage(QWidget *page);
+// The label a form shows beside the field, without its colon, so that a
+// message names the field as the user reads it; empty for a field that
+// has no label of its own.
+QString shownLabel(const QWidget *field);
 
 // A search field inside an editor: Return runs its search and stays in
 // the field instead of pressing the editor's default button.

@@ -63,22 +63,27 @@ BagSender bagSenderFromPrefs()
             prefTextOf(QStringLiteral("BAGTelefon"))};
 }
 
-QString bagSenderProblem(const BagSender &sender)
+BagSenderFault bagSenderFault(const BagSender &sender)
 {
     if (!fiveDigits(sender.memberNumber))
-        return QStringLiteral(
-            "|Die BAG-Mitgliedsnummer (Einstellungen, Seite „BAG-Abrechnung“) muss fünfstellig sein.");
+        return {
+            QStringLiteral("BAGMitgliedsNr"),
+            QStringLiteral("|Die BAG-Mitgliedsnummer (Einstellungen, Seite „BAG-Abrechnung“) muss fünfstellig sein.")};
     if (!bagText(sender.name, kBagNameBytes))
-        return QStringLiteral("|Der BAG-Name (Einstellungen, Seite „BAG-Abrechnung“) darf höchstens %1 Stellen "
-                              "lang sein; ein Umlaut zählt doppelt.")
-            .arg(kBagNameBytes);
+        return {QStringLiteral("BAGName"),
+                QStringLiteral("|Der BAG-Name (Einstellungen, Seite „BAG-Abrechnung“) darf höchstens %1 Stellen "
+                               "lang sein; ein Umlaut zählt doppelt.")
+                    .arg(kBagNameBytes)};
     if (!bagText(sender.telephone, kBagTelephoneBytes))
-        return QStringLiteral(
-                   "|Die BAG-Telefonnummer (Einstellungen, Seite „BAG-Abrechnung“) darf höchstens %1 Stellen "
-                   "lang sein; ein Umlaut zählt doppelt.")
-            .arg(kBagTelephoneBytes);
+        return {
+            QStringLiteral("BAGTelefon"),
+            QStringLiteral("|Die BAG-Telefonnummer (Einstellungen, Seite „BAG-Abrechnung“) darf höchstens %1 Stellen "
+                           "lang sein; ein Umlaut zählt doppelt.")
+                .arg(kBagTelephoneBytes)};
     return {};
 }
+
+QString bagSenderProblem(const BagSender &sender) { return bagSenderFault(sender).reason; }
 
 BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender, DayNumber today)
 {

@@ -31,6 +31,12 @@ BagSender bagSenderFromPrefs();
 // What keeps the sender data out of a clearing file, for the box; empty
 // when they fit.
 QString bagSenderProblem(const BagSender &sender);
+// The same with the setting it concerns, for the settings page.
+struct BagSenderFault {
+    QString key;
+    QString reason;
+};
+BagSenderFault bagSenderFault(const BagSender &sender);
 
 struct BagClearingFile {
     QString text;           // header and detail lines, each ended by CR LF

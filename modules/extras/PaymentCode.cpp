@@ -43,21 +43,25 @@ PaymentCodeData paymentCodeBeneficiary()
     return data;
 }
 
-QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data)
+PaymentCodeFault paymentCodeBeneficiaryFault(const PaymentCodeData &data)
 {
     if (!ibanValid(data.iban))
-        return QStringLiteral(
-            "|Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“ oder „Firma“) fehlt oder ist "
-            "ungültig.");
+        return {QStringLiteral("QRCodeIBAN"),
+                QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“ oder „Firma“) "
+                               "fehlt oder ist ungültig.")};
     if (!bicValid(data.bic))
-        return QStringLiteral(
-            "|Die BIC des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist ungültig.");
+        return {QStringLiteral("QRCodeBIC"),
+                QStringLiteral(
+                    "|Die BIC des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist ungültig.")};
     if (data.name.isEmpty() || data.name.size() > kPaymentCodeNameChars)
-        return QStringLiteral("|Der Name des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“ oder „Firma“) fehlt "
-                              "oder ist länger als %1 Zeichen.")
-            .arg(kPaymentCodeNameChars);
+        return {QStringLiteral("QRCodeEmpfaenger"),
+                QStringLiteral("|Der Name des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“ oder „Firma“) "
+                               "fehlt oder ist länger als %1 Zeichen.")
+                    .arg(kPaymentCodeNameChars)};
     return {};
 }
+
+QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data) { return paymentCodeBeneficiaryFault(data).reason; }
 
 PaymentCodeText paymentCodeText(const PaymentCodeData &data)
 {

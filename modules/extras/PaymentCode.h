@@ -39,6 +39,13 @@ PaymentCodeText paymentCodeText(const PaymentCodeData &data);
 // What is wrong with the beneficiary's bank data (IBAN, BIC, name) of
 // the data, for the box; empty when a code can be made from them.
 QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data);
+// The same with the beneficiary's setting it concerns ("QRCodeIBAN",
+// "QRCodeBIC" or "QRCodeEmpfaenger"), for the settings page.
+struct PaymentCodeFault {
+    QString key;
+    QString reason;
+};
+PaymentCodeFault paymentCodeBeneficiaryFault(const PaymentCodeData &data);
 
 // The firm's beneficiary settings; an IBAN or name left empty there is
 // the firm's own from the page "Firma" (its IBAN, its account holder or

@@ -7,9 +7,11 @@
 #include "contacts/ui/ClAddressBook.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrViPrefs.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsPages.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
@@ -17,11 +19,13 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,6 +181,82 @@ TEST_F(AppTest, TheEditorLinksItsEntryAndItsSaveWritesTheCard)
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("Clausen"))) << "the contact's names replaced the card's";
     EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// Without a folder chosen the cards go to "Orvidan/Adressbuch" in the
+// user's data folder (the program's name once; the cards of the folder
+// earlier versions used move there). A contact saved with "Adressbuch"
+// ticked while the station does not exchange with the address book says
+// why no card comes; once the switch is on in the settings, the contact's
+// next save writes its card.
+TEST_F(AppTest, ATickedContactsCardGoesToTheDefaultFolderAtTheNextSaveOnceTheExchangeIsOn)
+{
+    TestPrompter boxes;
+    setPrefValueOrRemove(QStringLiteral("AdressbuchOrdner"), Value());
+    setPrefBool(QStringLiteral("SyncServerAAB"), false);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QDir folder(data + QStringLiteral("/Orvidan/Adressbuch"));
+    const QString earlier = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                            QStringLiteral("/Adressbuch");
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    writeCard(earlier + QStringLiteral("/alt.vcf"), QStringLiteral("urn:uuid:alt"), QStringLiteral("Altmann"),
+              QStringLiteral("Anna"));
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    int row = -1;
+    for (qsizetype r = 0; r < contacts->numberOfRows() && row < 0; ++r) {
+        const Dict e = persAdrEntry(contacts->rowRecord(r), 0);
+        const bool firma = dicBool(e, QStringLiteral("IsFirma"));
+        if (!dicBool(e, QStringLiteral("PersSyncAB")) && getPersABID(contacts->rowRecord(r), 0).isEmpty() &&
+            !(firma ? dicString(e, QStringLiteral("Name1")) : dicString(e, QStringLiteral("Name2"))).contains(u'<'))
+            row = int(r);
+    }
+    ASSERT_GE(row, 0);
+    const Dict person = contacts->rowRecord(row);
+    doubleClickRow(contacts->listView(), row);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    boxes.expect(QStringLiteral("„Kontakte mit dem Adressbuch abgleichen“ eingeschaltet"), QStringLiteral("OK"));
+    QTest::mouseClick(editor->syncAbCheck, Qt::LeftButton, {}, QPoint(4, editor->syncAbCheck->height() / 2));
+    EXPECT_TRUE(editor->syncAbCheck->isChecked());
+    editor->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    settle();
+    EXPECT_EQ(boxes.pendingSteps(), 0) << "the tick said nothing while no card can come";
+
+    // The switch in the settings, as a user sets it; the folder it shows.
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("Kontakte")));
+    auto *exchange = settings->findChild<QCheckBox *>(QStringLiteral("syncWithAABCheck"));
+    ASSERT_NE(exchange, nullptr);
+    QTest::mouseClick(exchange, Qt::LeftButton, {}, QPoint(4, exchange->height() / 2));
+    ASSERT_TRUE(exchange->isChecked());
+    EXPECT_EQ(settings->findChild<QLineEdit *>(QStringLiteral("adressbuchOrdnerField"))->placeholderText(),
+              folder.path());
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(settings->isVisible());
+
+    doubleClickRow(contacts->listView(), rowOfName(contacts, getPersName1Raw(person, 0)));
+    editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->bemerk1, Qt::LeftButton);
+    QTest::keyClick(editor->bemerk1, Qt::Key_End);
+    QTest::keyClicks(editor->bemerk1, QStringLiteral(" Karte"));
+    editor->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    settle();
+    const QString id = getPersABID(person, 0);
+    EXPECT_FALSE(id.isEmpty()) << "the save made no card";
+    QStringList cards = folder.entryList({QStringLiteral("*.vcf")}, QDir::Files);
+    EXPECT_TRUE(cards.contains(QStringLiteral("alt.vcf"))) << "the earlier folder's card stayed behind";
+    EXPECT_GE(cards.size(), 2) << qPrintable(cards.join(u' '));
+    EXPECT_FALSE(QFileInfo::exists(earlier));
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+    QDir(folder).removeRecursively();
+    setPrefBool(QStringLiteral("SyncServerAAB"), false);
 }
 
 // With the sync on, inactivating a contact, giving it a member of staff,

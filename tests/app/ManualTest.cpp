@@ -4,6 +4,7 @@
 // page names opens from the menu the page names, and every section of the
 // first-week page has its walk in FirstWeekTest.cpp.
 
+#include "bookkeeping/ui/ClProfitList.h"
 #include "core/ui/ClApp.h"
 #include "platform/Workspace.h"
 #include "tests/app/AppFixture.h"
@@ -164,6 +165,31 @@ TEST_F(ManualTest, EveryWindowTheManualNamesOpensFromItsMenu)
         }
     }
     EXPECT_GE(windows, 10);
+}
+
+// The statements the page of the account groups names are those the
+// window prints from its menu, no more and no fewer.
+TEST_F(ManualTest, TheAccountGroupsPageNamesTheStatementsTheWindowPrints)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *window = visibleWindow<ClProfitList>();
+    ASSERT_NE(window, nullptr);
+    QStringList printed;
+    for (const QAction *a : window->contextMenu->actions())
+        if (a->text().endsWith(QStringLiteral(" drucken …")))
+            printed << a->text().chopped(10).toLower();
+    const QString html = read(manual().filePath(QStringLiteral("Kontengruppen.html")));
+    const QRegularExpressionMatch listed =
+        QRegularExpression(QStringLiteral("<span class=\"auswertungen\">([^<]+)</span>")).match(html);
+    ASSERT_TRUE(listed.hasMatch()) << "the page names no statements";
+    QStringList named = listed.captured(1)
+                            .simplified()
+                            .replace(QStringLiteral(" und "), QStringLiteral(", "))
+                            .toLower()
+                            .split(QStringLiteral(", "));
+    printed.sort();
+    named.sort();
+    EXPECT_EQ(named.join(u'|').toStdString(), printed.join(u'|').toStdString());
 }
 
 // Every section of the first-week page has its app test that does what the

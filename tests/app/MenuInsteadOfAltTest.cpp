@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <memory>
@@ -78,8 +79,10 @@ TEST_F(MenuInsteadOfAltTest, TheMarkedContactsAndArticlesAreMarkedChangedFromThe
     markFirstRowChanged(articles);
 }
 
-// The menu item shows the contacts with a calendar event but no reminder;
-// the filter "Gelöschte" chosen plainly shows the deleted ones again.
+// The menu item shows the contacts with a calendar event but no reminder,
+// also chosen where no row is (a list searched down to none), and the
+// filter pop-up says so; the filter "Gelöschte" chosen plainly shows the
+// deleted ones again.
 TEST_F(MenuInsteadOfAltTest, TheContactsWithAnEventButNoReminderComeFromTheMenu)
 {
     auto *contacts = openList<ClPersonList>("openPersonen");
@@ -88,8 +91,19 @@ TEST_F(MenuInsteadOfAltTest, TheContactsWithAnEventButNoReminderComeFromTheMenu)
     const Dict withEvent = contacts->rowRecord(1);
     setDicStr(withEvent, QStringLiteral("IcalId"), QStringLiteral("termin-1"));
     withEvent.remove(QStringLiteral("RemindTime"));
-    chooseContextMenu(contacts->listView(), 0, QStringLiteral("showEventsWithoutReminder"));
-    EXPECT_EQ(contacts->aktFilter, ClPersonList::Deleted);
+    auto *search = contacts->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("zzqx"));
+    settle();
+    ASSERT_EQ(contacts->numberOfRows(), 0);
+    chooseContextMenu(contacts->listView(), -1, QStringLiteral("showEventsWithoutReminder"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(contacts->aktFilter, ClPersonList::EventsWithoutReminder);
+    EXPECT_EQ(contacts->filterPopup->currentText(), QStringLiteral("Termin ohne Erinnerung"));
     ASSERT_EQ(contacts->numberOfRows(), 1);
     EXPECT_TRUE(contacts->rowRecord(0).same(withEvent));
 

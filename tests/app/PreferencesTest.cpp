@@ -104,6 +104,9 @@ Written sampleFor(const PrefControl &c, QWidget *w)
         // The start article must exist; the window refuses another number.
         if (qstrcmp(c.key, "StartArtklNr") == 0)
             return {QStringLiteral("4000"), 0};
+        // The firm's IBAN must be one.
+        if (qstrcmp(c.key, "XRechKtoIBAN") == 0)
+            return {QStringLiteral("DE89 3704 0044 0532 0130 00"), 0};
         return {QStringLiteral("Wert ") + QString::fromLatin1(c.key), 0};
     }
     return {};

@@ -39,7 +39,7 @@ struct PersonListFilterTest : PersonFixture {
 
     // The numbers of the contacts shown; `all` gets the count of live ones.
     QStringList run(qint64 tag, const QString &search, bool cached, qint64 *all = nullptr,
-                    const PersonListQuestions &questions = {none, none, false})
+                    const PersonListQuestions &questions = {none, none})
     {
         ListFilterPass::Setup setup;
         setup.data = store().data();
@@ -89,7 +89,7 @@ TEST_F(PersonListFilterTest, EachTagShowsItsContacts)
         {T::AllActive, "bremen", {}},
         {T::Marked, "", {"2"}},
         {T::Deleted, "", {"1"}},
-        {T::Nothing8, "", {}},
+        {T::EventsWithoutReminder, "", {}},
         {T::FirstGroup + 0, "", {"10"}}, // the inactive member stays hidden
         {T::FirstGroup + 1, "", {"2"}},
         {T::FirstGroup + 1, "meier", {}},
@@ -110,7 +110,7 @@ TEST_F(PersonListFilterTest, TheQuestionsToOtherSubsystemsDecideTagsOneAndTwo)
 {
     const PersonListQuestions::Question supplies = [](qint64 link) { return link == 2 || link == 1; };
     const PersonListQuestions::Question customer = [](qint64 link) { return link == 1; };
-    const PersonListQuestions questions{supplies, customer, false};
+    const PersonListQuestions questions{supplies, customer};
     // Only suppliers count for filter 1, whatever the question answers.
     EXPECT_EQ(run(PersonListTags::SuppliersOfMarkedArticles, QString(), false, nullptr, questions),
               QStringList{QStringLiteral("2")});

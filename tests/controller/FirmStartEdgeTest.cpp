@@ -8,6 +8,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/DataLock.h"
+#include "core/recordfile/FileHeader.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditPassword.h"
 #include "documents/ClFaktur.h"
@@ -87,6 +88,26 @@ TEST_F(ControllerTest, FirmStartCases)
             ASSERT_FALSE(oldCopy.isEmpty());
         };
     };
+    // The header of a newer program version: whole (its checksum made
+    // anew), or with only the version changed.
+    const auto newer = [](const QString &path) {
+        QByteArray bytes = bytesOf(path);
+        FileHeader header = FileHeader::decode(bytes.left(FileHeader::kSize));
+        header.version = qint32(g.progVersion + 1);
+        bytes.replace(0, FileHeader::kSize, header.encode());
+        writeBytes(path, bytes);
+    };
+    const auto newerVersionOnly = [](const QString &path) {
+        QByteArray bytes = bytesOf(path);
+        const QByteArray checksum = bytes.mid(FileHeader::kChecksum, 4);
+        FileHeader header = FileHeader::decode(bytes.left(FileHeader::kSize));
+        header.version = qint32(g.progVersion + 1);
+        bytes.replace(0, FileHeader::kSize, header.encode());
+        bytes.replace(FileHeader::kChecksum, 4, checksum);
+        writeBytes(path, bytes);
+    };
+    const ScriptPrompter::Step newerRefused{QStringLiteral("von einer neueren Programmversion geschrieben"),
+                                            QStringLiteral("OK")};
     const auto cutInHalf = [](const QString &path) { writeBytes(path, bytesOf(path).left(bytesOf(path).size() / 2)); };
     const auto empty = [](const QString &path) { writeBytes(path, QByteArray()); };
     const auto restored = [&](const QString &folder, int) {
@@ -127,6 +148,16 @@ TEST_F(ControllerTest, FirmStartCases)
          [] { ClArtikel::adr4c()->setListChanged(true); },
          damage(flipABit),
          {loadRefused, {oldOffered.fragment, QStringLiteral("Beenden")}},
+         untouched},
+        {"a data file of a newer program version is said to be one, no old copy is offered and both stay",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         damage(newer),
+         {newerRefused},
+         untouched},
+        {"a data file whose version alone is newer is said to be one and no old copy is offered",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         damage(newerVersionOnly),
+         {newerRefused},
          untouched},
         {"a damaged data file with a damaged old copy ends the start, nothing written",
          [] { ClArtikel::adr4c()->setListChanged(true); },

@@ -11,8 +11,9 @@ TextPrefPage *makeBagPrefPage()
         const BagSender sender{texts.value(QStringLiteral("BAGMitgliedsNr")), texts.value(QStringLiteral("BAGName")),
                                texts.value(QStringLiteral("BAGTelefon"))};
         if (sender.memberNumber.isEmpty() && sender.name.isEmpty() && sender.telephone.isEmpty())
-            return QString();
-        return bagSenderProblem(sender);
+            return TextPrefPage::Refusal();
+        const BagSenderFault fault = bagSenderFault(sender);
+        return TextPrefPage::Refusal{fault.key, fault.reason};
     };
     return new TextPrefPage(
         QStringLiteral("BAG-Abrechnung"),

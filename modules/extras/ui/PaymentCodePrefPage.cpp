@@ -15,13 +15,14 @@ TextPrefPage *makePaymentCodePrefPage()
         data.bic = texts.value(QStringLiteral("QRCodeBIC"));
         data.name = texts.value(QStringLiteral("QRCodeEmpfaenger"));
         if (data.iban.isEmpty() && data.bic.isEmpty() && data.name.isEmpty())
-            return QString();
+            return TextPrefPage::Refusal();
         const PaymentCodeData firm = firmBeneficiary(setting);
         if (data.iban.isEmpty())
             data.iban = firm.iban;
         if (data.name.isEmpty())
             data.name = firm.name;
-        return paymentCodeBeneficiaryProblem(data);
+        const PaymentCodeFault fault = paymentCodeBeneficiaryFault(data);
+        return TextPrefPage::Refusal{fault.key, fault.reason};
     };
     auto *page = new TextPrefPage(
         QStringLiteral("Zahlungscode"),
@@ -33,8 +34,8 @@ TextPrefPage *makePaymentCodePrefPage()
          {"qrCodeEmpfaengerField", "QRCodeEmpfaenger", QStringLiteral("Name des Empfängers (höchstens 70 Zeichen):"),
           int(kPaymentCodeNameChars)}},
         check);
-    page->setDefaults([] {
-        const PaymentCodeData firm = firmBeneficiary();
+    page->setDefaults([](const PrefPage::SettingText &setting) {
+        const PaymentCodeData firm = firmBeneficiary(setting);
         return QHash<QString, QString>{{QStringLiteral("QRCodeIBAN"), firm.iban},
                                        {QStringLiteral("QRCodeEmpfaenger"), firm.name}};
     });

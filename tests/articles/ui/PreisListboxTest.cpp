@@ -145,3 +145,26 @@ TEST_F(PreisListbox, PricesNetAndGrossAndTheMarginAsPercent)
         EXPECT_EQ(box.spanneEuroField->text(), c.onEk ? QStringLiteral("2,50") : QStringLiteral("3,33"));
     }
 }
+
+// A price cell handed back as it showed (the editor passed through with
+// Tab) keeps the stored price; one typed anew is taken. By hand at 19 %: a
+// gross 1.234,50 shows net 1.037,39, whose gross would be 1.234,49; a net
+// 1.037,40 typed is gross 1.234,51.
+TEST_F(PreisListbox, ACellPassedThroughKeepsItsPrice)
+{
+    ClPreisListbox box;
+    box.preparePreisBox(schraube);
+    box.calcDisp(0);
+    setVkPreis(schraube, 1, 123450);
+    const struct {
+        const char *typed; // null: what the cell shows
+        Amount stored;
+    } cases[] = {{nullptr, 123450}, {"1037,39", 123450}, {"1037,40", 123451}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as shown");
+        setVkPreis(schraube, 1, 123450);
+        EXPECT_EQ(cell(box, 1, "Netto"), QStringLiteral("1.037,39"));
+        ASSERT_TRUE(setCell(box, 1, "Netto", c.typed ? QString::fromLatin1(c.typed) : cell(box, 1, "Netto")));
+        EXPECT_EQ(getVkPreis(schraube, 1), c.stored);
+    }
+}

@@ -108,6 +108,9 @@ bool TypedNumberGuard::check()
         field_->setText(accepted_);
         errorBox(refusal);
     } else {
+        // Taken also when typed in the shown form already: setText then
+        // changes nothing and tells nobody.
+        accepted_ = *shown;
         field_->setText(*shown);
         // Still the user's change for handlers that look for one.
         field_->setModified(true);

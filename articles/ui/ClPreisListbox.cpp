@@ -212,8 +212,9 @@ Amount ClPreisListbox::rowEk(qsizetype row) const
     if (u == 0)
         u = 1;
     const bool euro = dicBool(artikel_, artkey::kEuro);
-    return applyLiefFaktor(artikel_,
-                           calcEkNetto(artikel_, euro, -1, dicLong(rowRecord(row), artkey::kAnzahl), double(u)));
+    // A row from no quantity (the first, a customer's) is priced from the first piece.
+    const Quantity scale = qMax<Quantity>(dicLong(rowRecord(row), artkey::kAnzahl), kOnePiece);
+    return applyLiefFaktor(artikel_, calcEkNetto(artikel_, euro, -1, scale, double(u)));
 }
 
 void ClPreisListbox::calcGewinnspanne()

@@ -168,3 +168,21 @@ TEST_F(PreisListbox, ACellPassedThroughKeepsItsPrice)
         EXPECT_EQ(getVkPreis(schraube, 1), c.stored);
     }
 }
+
+// The margin of the first row, which starts at no quantity, is taken on
+// the purchase price of one piece, also where the supplier's scales start
+// at 1 piece. By hand: 11,90 gross at 19 % is 10,00 net; 8,00 purchase
+// leaves 2,00, 20 % of the sale price.
+TEST_F(PreisListbox, TheFirstRowsMarginIsOnThePurchasePriceOfOnePiece)
+{
+    setEkPreis(schraube, 0, 0, 800);
+    const Array scales = dicArray(dicArray(schraube, artkey::kLiefArray).at(0).toDict(), artkey::kEkArray);
+    setDicLong(scales.at(0).toDict(), artkey::kEkAnzahl, 1);
+    ClPreisListbox box;
+    box.preparePreisBox(schraube);
+    box.calcDisp(0);
+    box.markRow(0, false);
+    box.calcGewinnspanne();
+    EXPECT_EQ(box.spanneEuroField->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(box.spanneProzField->text(), QStringLiteral("20"));
+}

@@ -47,7 +47,7 @@ QString publisherInventoryText(const QList<Dict> &articles)
                                   "Lagerwert vor Abschreibung\tRestlaufabverkauf\tAbschr.satz in %\t"
                                   "Abschreibung Betrag\tBilanzwert\tAuflage\n");
     for (const Dict &a : articles) {
-        const Amount e = calcEkNetto(a, dicBool(a, artkey::kEuro), -1, 0, kNoQuantityDouble);
+        const Amount e = calcEkNetto(a, dicBool(a, artkey::kEuro), -1, kOnePiece, kNoQuantityDouble);
         const qint64 bestellt = dicLongLong(a, kBestelltTemp);
         const qint64 vorjahr = dicLongLong(a, kTempBestandVorjahr);
         const qint64 bestand = dicLongLong(a, kTempBestand);

@@ -72,7 +72,7 @@ Dict buildBundleFrom(const QList<Dict> &articles)
     for (const Dict &a : articles) {
         members.append(Value(bundleMemberRow(a)));
         sale += calcVkPreis(a, 100, euro, 100, -1, -1, net);
-        purchase += applyLiefFaktor(a, calcEkNetto(a, euro, -1, 0, 1.0));
+        purchase += applyLiefFaktor(a, calcEkNetto(a, euro, -1, kOnePiece, 1.0));
         weight += dicDouble(a, kBundleGewicht);
         appendText(text, getArtklInfotext(a, 0));
     }

@@ -24,7 +24,7 @@ void changePrices(const QList<Dict> &articles, const PriceChange &c)
         const Amount vk1 = getVkPreis(a, 0);
         const Amount vk1Net = getVkNetto(a, 0, euro);
         const Amount purchase =
-            c.basis == PriceChange::PurchasePrice ? calcEkNetto(a, euro, -1, 0, kNoQuantityDouble) : 0;
+            c.basis == PriceChange::PurchasePrice ? calcEkNetto(a, euro, -1, kOnePiece, kNoQuantityDouble) : 0;
         for (qsizetype row = 0; row < kGeneralRows; ++row) {
             if (!c.vkRows[size_t(row)])
                 continue;

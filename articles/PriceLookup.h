@@ -27,6 +27,11 @@ Amount calcVkPreis(const Dict &article, Quantity scaleQty, bool wantEuro, qint64
 Amount calcVkPreisForContact(const Dict &article, Quantity scaleQty, bool wantEuro, qint64 qty, VatRate rate,
                              const Dict &customer, qint64 customerLink, bool wantNet, double *outDiscount);
 
+// The scale quantity of a single piece, in hundredths: the purchase price
+// of one piece comes from the scale row for it, whether the scales start
+// at 0 or at 1 piece (a scale quantity of 0 finds only a row for 0).
+constexpr Quantity kOnePiece = 100;
+
 // Purchase prices of supplier row liefRow (negative: the current row) for
 // a scale quantity and a piece count (either may be kNoQuantity).
 Amount calcEkNetto(const Dict &article, bool wantEuro, qsizetype liefRow, qint64 scaleQty, double pieces);

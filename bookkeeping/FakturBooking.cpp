@@ -533,6 +533,10 @@ bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before)
     const QList<Amount> newShares = downPaymentShares(grosses, now);
     ClBuchung &journal = *ClBuchung::adr4c();
     const bool keyed = anyKeyed(journal, f.f_link());
+    // In debtor mode the document stands in the debtor account until paid:
+    // money received goes into another money account, as the payment's
+    // transfer does, and leaves the debtor account the rest.
+    const bool debtor = prefBool(QStringLiteral("DebitorBuchung"), false);
     const QString text = QStringLiteral("Anzahlung ") +
                          bookingText(f, faktDic, false);
     QList<qint32> taken;
@@ -546,8 +550,9 @@ bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before)
         if (moved == 0)
             continue;
         // The share moves from the document's booking into the down
-        // payment's own, on the same accounts and at the same rate.
+        // payment's own, on the same counter account and at the same rate.
         const BuchStruct slotBooking = journal.buch(found);
+        const qint32 received = debtor ? transferTarget(slotBooking.geldLinkNew()) : 0;
         const Amount amount = bookingSign(kind, slotBooking.gegenLinkNew()) * moved;
         qint64 index = newDocumentBooking(journal, f, text);
         if (index < 0) {
@@ -558,7 +563,7 @@ bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before)
         journal.buch(found).setWert_brutto(slotBooking.wert_brutto() - amount);
         journal.setBuchungChanged(found);
         BuchStruct &b = journal.buch(index);
-        b.setGeldLinkNew(slotBooking.geldLinkNew());
+        b.setGeldLinkNew(received != 0 ? received : slotBooking.geldLinkNew());
         b.setGegenLinkNew(slotBooking.gegenLinkNew());
         b.setUmst(slotBooking.umst());
         b.setWert_brutto(amount);

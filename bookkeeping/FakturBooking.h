@@ -63,7 +63,9 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask);
 // The down payments of a booked document changed from `before` to what
 // they are now: each slot's booking gives up the change of its share of
 // them, and the change is booked on its own ("Anzahlung Re. #12 …") on the
-// slot's accounts and rate, shown in the editor as a new booking. So the
+// slot's accounts and rate, shown in the editor as a new booking; in debtor
+// mode its money account is the one the payment's transfer goes to, as
+// money received leaves the debtor account. So the
 // journal holds every euro of the document once: the document's bookings
 // the rest, the down payment's its money. Cancelling that editor leaves the
 // down payment to be booked by hand. Nothing for an unbooked document.

@@ -237,7 +237,7 @@ QVariant ClBundleListbox::objectValue(const QString &ident, qsizetype row) const
     if (ident == kPreis)
         return dicHas(r, kArtklVK) ? moneyCell(dicLong(r, kArtklVK)) : QString();
     if (ident == kEk)
-        return moneyCell(applyLiefFaktor(member, calcEkNetto(member, euro, -1, 0, kNoQuantityDouble)));
+        return moneyCell(applyLiefFaktor(member, calcEkNetto(member, euro, -1, kOnePiece, kNoQuantityDouble)));
     if (const qsizetype vk = vkRowOf(ident); vk >= 0)
         return moneyCell(isNetto ? getVkNetto(member, vk, euro) : getVkBrutto(member, vk, euro));
     return ClListbox::objectValue(ident, row);

@@ -262,8 +262,15 @@ QWidget *ClEditArtikel::buildPricePage()
                 set_spanne();
             });
         }
-        connect(nettotab[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { changeNetto(i); });
-        connect(bruttotab[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { changeBrutto(i); });
+        // Passing through a price shows its row's margin and changes no price.
+        const auto showMargin = [this, i] {
+            akt_vk = i;
+            set_spanne();
+        };
+        const auto netTyped = [this, i] { changeNetto(i); };
+        const auto grossTyped = [this, i] { changeBrutto(i); };
+        onTypedChange(nettotab[size_t(i)], netTyped, showMargin);
+        onTypedChange(bruttotab[size_t(i)], grossTyped, showMargin);
     }
     spanneTxt = new QLabel(preisBox);
     spanneTxt->setObjectName(QStringLiteral("spanneTxt"));

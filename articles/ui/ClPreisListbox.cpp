@@ -172,6 +172,13 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
         if (!amount)
             return false;
         const bool enteredNet = ident == kPriceNet;
+        // A cell passed through with Tab hands back what it showed: the
+        // price stays as stored, not rebuilt from the other side's rounding.
+        const Amount stored = dicLong(r, artkey::kPreis);
+        const Amount shown =
+            enteredNet == net ? stored : (net ? grossFromNet(stored, rate) : netFromGross(stored, rate));
+        if (*amount == shown)
+            return true;
         setDicLong(r, artkey::kPreis,
                    enteredNet == net ? *amount : (net ? netFromGross(*amount, rate) : grossFromNet(*amount, rate)));
     } else if (ident == QLatin1String("Anzahl")) {
@@ -205,8 +212,9 @@ Amount ClPreisListbox::rowEk(qsizetype row) const
     if (u == 0)
         u = 1;
     const bool euro = dicBool(artikel_, artkey::kEuro);
-    return applyLiefFaktor(artikel_,
-                           calcEkNetto(artikel_, euro, -1, dicLong(rowRecord(row), artkey::kAnzahl), double(u)));
+    // A row from no quantity (the first, a customer's) is priced from the first piece.
+    const Quantity scale = qMax<Quantity>(dicLong(rowRecord(row), artkey::kAnzahl), kOnePiece);
+    return applyLiefFaktor(artikel_, calcEkNetto(artikel_, euro, -1, scale, double(u)));
 }
 
 void ClPreisListbox::calcGewinnspanne()

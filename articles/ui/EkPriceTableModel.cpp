@@ -114,18 +114,24 @@ bool EkPriceTableModel::setData(const QModelIndex &index, const QVariant &value,
     const VatRate rate = articleVatRate(article_);
     switch (index.column()) {
     case Name: setDicStr(r, kEkName, value.toString()); break;
-    case Brutto: {
-        const std::optional<Amount> gross = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
-        if (!gross)
-            return false;
-        setEkPreis(article_, liefRow_, index.row(), storedGross() ? *gross : netFromGross(*gross, rate));
-        break;
-    }
+    case Brutto:
     case Netto: {
-        const std::optional<Amount> net = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
-        if (!net)
+        const std::optional<Amount> typed = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
+        if (!typed)
             return false;
-        setEkPreis(article_, liefRow_, index.row(), storedGross() ? grossFromNet(*net, rate) : *net);
+        const bool typedGross = index.column() == Brutto;
+        // A cell passed through with Tab hands back what it showed: the
+        // price stays as stored, not rebuilt from the other side's rounding.
+        const Amount stored = dicLong(r, artkey::kEkPreis);
+        const Amount shown = typedGross == storedGross() ? stored
+                             : typedGross                ? grossFromNet(stored, rate)
+                                                         : netFromGross(stored, rate);
+        if (*typed == shown)
+            return true;
+        setEkPreis(article_, liefRow_, index.row(),
+                   typedGross == storedGross() ? *typed
+                   : typedGross                ? netFromGross(*typed, rate)
+                                               : grossFromNet(*typed, rate));
         break;
     }
     case Anzahl: setDicLong(r, artkey::kEkAnzahl, value.toString().trimmed().toLongLong()); break;

@@ -85,8 +85,8 @@ void ClEditAfA::buildFields()
     createButton = editorfields::buttonField(this, "createButton", QStringLiteral("Konten anlegen"));
     fields()->addWidget(createButton);
 
-    connect(bruttoField, &QLineEdit::editingFinished, this, [this] { changeBrutto(); });
-    connect(nettoField, &QLineEdit::editingFinished, this, [this] { changeNetto(); });
+    onTypedChange(bruttoField, [this] { changeBrutto(); });
+    onTypedChange(nettoField, [this] { changeNetto(); });
     connect(mwstPopup, &QComboBox::activated, this, [this] { changeMwstsatz(); });
     connect(createButton, &QPushButton::clicked, this, [this] { createKonten(); });
 }

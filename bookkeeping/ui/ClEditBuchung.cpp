@@ -210,8 +210,8 @@ void ClEditBuchung::buildFields()
     createTimeTxt = namedLabel(this, "createTimeTxt");
     fields()->addWidget(createTimeTxt);
 
-    connect(bruttoField, &QLineEdit::editingFinished, this, [this] { changeBrutto(); });
-    connect(nettoField, &QLineEdit::editingFinished, this, [this] { changeNetto(); });
+    onTypedChange(bruttoField, [this] { changeBrutto(); });
+    onTypedChange(nettoField, [this] { changeNetto(); });
     connect(mwstPopup, &QComboBox::activated, this, [this] { changeMwstsatz(); });
     connect(umbuchPopup, &QComboBox::activated, this, [this] { changeUmbuchung(); });
     connect(nachKontoNr, &QLineEdit::editingFinished, this, [this] { changeKontoNr(); });

@@ -148,10 +148,7 @@ void ClEditArtikelAnzahl::buildFields()
     grid->addWidget(ekField, row, 1);
     grid->addWidget(ekPopup, row++, 2, 1, 2);
     connect(ekPopup, &QComboBox::activated, this, [this](int index) { setEK(ekPopup->itemData(index).toInt()); });
-    connect(ekField, &QLineEdit::editingFinished, this, [this] {
-        if (ekField->isModified())
-            changeEk();
-    });
+    onTypedChange(ekField, [this] { changeEk(); });
     // Price net and gross, VAT, discount, commission.
     nettoField = numberField(QStringLiteral("nettoField"), this, TypedNumberKind::TwoDecimals);
     bruttoField = numberField(QStringLiteral("bruttoField"), this, TypedNumberKind::TwoDecimals);
@@ -184,14 +181,8 @@ void ClEditArtikelAnzahl::buildFields()
     grid->addWidget(new QLabel(QStringLiteral("Rabattiert"), this), row, 0);
     grid->addWidget(nettoRabattField, row, 1);
     grid->addWidget(bruttoRabattField, row++, 3);
-    connect(nettoField, &QLineEdit::editingFinished, this, [this] {
-        if (nettoField->isModified())
-            changeNetto();
-    });
-    connect(bruttoField, &QLineEdit::editingFinished, this, [this] {
-        if (bruttoField->isModified())
-            changeBrutto();
-    });
+    onTypedChange(nettoField, [this] { changeNetto(); });
+    onTypedChange(bruttoField, [this] { changeBrutto(); });
     connect(mwstPopup, &QComboBox::activated, this, [this] { changeMwst(); });
     connect(rabattField, &QLineEdit::editingFinished, this, [this] { changeRabatt(); });
     connect(provisionField, &QLineEdit::editingFinished, this, [this] { changeProvision(); });

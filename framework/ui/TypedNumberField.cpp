@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <memory>
 
 namespace orv {
 
@@ -107,6 +108,9 @@ bool TypedNumberGuard::check()
         field_->setText(accepted_);
         errorBox(refusal);
     } else {
+        // Taken also when typed in the shown form already: setText then
+        // changes nothing and tells nobody.
+        accepted_ = *shown;
         field_->setText(*shown);
         // Still the user's change for handlers that look for one.
         field_->setModified(true);
@@ -137,6 +141,23 @@ std::optional<qint64> typedCellHundredths(const QVariant &value, TypedNumberKind
     if (!number)
         errorBox(refusal);
     return number;
+}
+
+void onTypedChange(QLineEdit *field, std::function<void()> typed, std::function<void()> passed)
+{
+    const auto edited = std::make_shared<bool>(false);
+    QObject::connect(field, &QLineEdit::textEdited, field, [edited] { *edited = true; });
+    QObject::connect(field, &QLineEdit::editingFinished, field,
+                     [field, edited, typed = std::move(typed), passed = std::move(passed)] {
+                         // The guard leaves a taken text marked modified and puts a refused
+                         // one back unmarked; an emptied field it takes unmarked.
+                         const bool taken = *edited && (field->isModified() || field->text().trimmed().isEmpty());
+                         *edited = false;
+                         if (taken)
+                             typed();
+                         else if (passed)
+                             passed();
+                     });
 }
 
 QLineEdit *typedNumberField(QWidget *parent, const char *name, TypedNumberKind kind)

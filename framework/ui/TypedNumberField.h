@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -56,5 +57,15 @@ std::optional<qint64> typedCellHundredths(const QVariant &value, TypedNumberKind
 
 // A named field guarded as above.
 QLineEdit *typedNumberField(QWidget *parent, const char *name, TypedNumberKind kind);
+
+// Runs `typed` when an edit of the field ends (Return, Tab, a click
+// elsewhere) after the user typed a value it took, `passed` (when given)
+// when the edit ends without one: the field was only passed through, or
+// its guard refused the text and put the old value back. Of two fields
+// that fill each other (net and gross of one amount), the one typed last
+// is what counts: rebuilding it from the other's rounded value when the
+// user merely tabs through would turn a typed gross of 1234,50 into
+// 1234,49. Connect it after the field's guard.
+void onTypedChange(QLineEdit *field, std::function<void()> typed, std::function<void()> passed = {});
 
 } // namespace orv

@@ -64,7 +64,7 @@ void insertExtra(MixtureState &m, const ExtrasTable &table, const Array &members
 
 Amount mixturePurchase(const Dict &article)
 {
-    return applyLiefFaktor(article, calcEkNetto(article, firmIsEuro(), -1, 0, kNoQuantityDouble));
+    return applyLiefFaktor(article, calcEkNetto(article, firmIsEuro(), -1, kOnePiece, kNoQuantityDouble));
 }
 
 QList<QPair<QString, qint64>> mixturePriceChoices(const Dict &article, bool netPrices)

@@ -7,6 +7,7 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
@@ -132,6 +133,57 @@ TEST_F(BookingEditorByHand, TheNetAmountKeepsToTheLimitOfTheGross)
     const qsizetype row = rowNamed(journal, QStringLiteral("Riesig"));
     ASSERT_GE(row, 0);
     EXPECT_EQ(ClBuchung::adr4c()->buch(journal->recordIndexOfRow(row)).wert_brutto(), 11900);
+}
+
+// What was typed last is booked: a gross passed through its net field with
+// Tab stays as typed, a net typed over gives its gross. By hand at 19 %:
+// 1.234,50 is net 1.037,39, whose gross is 1.234,49; 1,03 is net 0,87,
+// whose gross is 1,04; 119,00 is net 100,00 either way.
+TEST_F(BookingEditorByHand, TheAmountTypedLastIsBooked)
+{
+    TestPrompter boxes;
+    ClBuchungList *journal = openJournal();
+    ASSERT_NE(journal, nullptr);
+    const struct {
+        const char *name;
+        const char *gross;
+        const char *net; // null: Tab passes through the net field
+        const char *shownNet;
+        Amount booked;
+    } cases[] = {
+        {"Papier A", "1234,50", nullptr, "1037,39", 123450},
+        {"Papier B", "1,03", nullptr, "0,87", 103},
+        {"Papier C", "119", nullptr, "100,00", 11900},
+        {"Papier D", "1234,50", "1037,39", "1037,39", 123449},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shownNet, shownGross;
+        ModalDriver editor([&](QWidget *w) {
+            typeOver(bookingField(w, "bezeichnungField"), QString::fromUtf8(c.name), Qt::Key_Tab);
+            // The revenue at 19 %, by its number.
+            typeOver(bookingField(w, "nachKontoNr"), QStringLiteral("8400"), Qt::Key_Tab);
+            typeOver(bookingField(w, "bruttoField"), QString::fromUtf8(c.gross), Qt::Key_Tab);
+            QLineEdit *net = bookingField(w, "nettoField");
+            EXPECT_TRUE(net->hasFocus()) << "Tab leads from the gross to the net field";
+            if (c.net) {
+                QTest::keyClick(net, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(net, QString::fromUtf8(c.net));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            shownNet = net->text();
+            shownGross = bookingField(w, "bruttoField")->text();
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        clickToolbar(journal, QStringLiteral("New"));
+        ASSERT_TRUE(editor.acted());
+        EXPECT_EQ(shownNet, QString::fromUtf8(c.shownNet));
+        EXPECT_EQ(shownGross, amountText(c.booked));
+        const qsizetype row = rowNamed(journal, QString::fromUtf8(c.name));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(ClBuchung::adr4c()->buch(journal->recordIndexOfRow(row)).wert_brutto(), c.booked);
+    }
+    EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
 }
 
 // Escape throws typed changes away only when the user says so: "Abbrechen"

@@ -583,6 +583,71 @@ TEST_F(AppTest, TheFirstWeeksInvoicePaidInDebtorModeAddsUpByHand)
         EXPECT_EQ(f.shown, f.byHand) << f.what;
 }
 
+// Debtor mode: the invoice stands in the cash box it was booked to until
+// paid, and a part payment is money received: it goes into the bank, as
+// the final payment does. By hand: 24,90 at 7 % and 178,50 at 19 %,
+// 203,40 in all; 100,00 paid first, 12,24 and 87,76 by the rates' gross
+// amounts: cash box 103,40, bank 100,00; the rest 12,66 and 90,74 paid:
+// cash box 0,00, bank 203,40.
+TEST_F(AppTest, ADebtorModePartPaymentGoesIntoTheBank)
+{
+    setPrefBool(QStringLiteral("DebitorBuchung"), true);
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("9100"));
+    EXPECT_EQ(joined(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), false, 2)),
+              "1000 Kasse -> Erlöse 7 % USt 24,90 | 1000 Kasse -> Erlöse 19 % USt 178,50");
+    const ClKonto &konten = *ClKonto::adr4c();
+    const auto stand = [&konten](int number) {
+        const qint64 i = konten.indexOfNumber(number, false, -1);
+        return i >= 0 ? amountText(konten.konto(i).stand()).toStdString() : std::string("(none)");
+    };
+    {
+        TestPrompter boxes;
+        std::unique_ptr<BookingEditorsKept> downPayment;
+        ModalDriver payments([&downPayment](QWidget *w) {
+            auto *box = qobject_cast<ClAnzahlungBox *>(w);
+            ASSERT_NE(box, nullptr) << "no down payments came up";
+            ASSERT_TRUE(activate(box));
+            clickToolbar(box, QStringLiteral("New"));
+            QAbstractItemView *view = box->listView();
+            doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
+            auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+            ASSERT_NE(cell, nullptr) << "the amount cell did not open";
+            QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(cell, QStringLiteral("100,00"));
+            QTest::keyClick(cell, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            downPayment = std::make_unique<BookingEditorsKept>(2);
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+        settle();
+        ASSERT_TRUE(payments.acted());
+        ASSERT_NE(downPayment, nullptr);
+        EXPECT_EQ(joined(downPayment->shown),
+                  "1200 Bank -> Erlöse 7 % USt 12,24 | 1200 Bank -> Erlöse 19 % USt 87,76");
+        EXPECT_EQ(stand(1000), "103,40");
+        EXPECT_EQ(stand(1200), "100,00");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Nein"));
+        BookingEditorsKept editors(2);
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+        EXPECT_EQ(joined(editors.shown), "1000 Kasse -> Bank 12,66 | 1000 Kasse -> Bank 90,74");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    EXPECT_EQ(stand(1000), "0,00");
+    EXPECT_EQ(stand(1200), "203,40");
+}
+
 // A final invoice after a down payment states the down payment's net and
 // VAT per rate, as its booking spreads it. By hand: the book 24,90 at 7 %,
 // the fitting on site 178,50 at 19 %, 203,40 in all; the down payment

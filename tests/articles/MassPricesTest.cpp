@@ -57,11 +57,16 @@ TEST_F(MassPricesTest, ChangePrices)
         {"from VK1, purchase too", change(PriceChange::Vk1, false, 1000, 0, true), 1099, 1099, 923},
         {"add -1,00 to a missing row", change(PriceChange::OwnPrice, true, 0, -100, true), 899, -100, 400},
         {"plus 5 %, rounded up to 99; no price made", rounded, 1099, 0, 500},
+        // The purchase price of one piece, 5,00, plus 10 %.
+        {"from the purchase price", change(PriceChange::PurchasePrice, false, 1000, 0, false), 550, 550, 500},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Dict a = priced({999});
         setEkPreis(a, 0, 0, 500);
+        // The supplier's scales start at 1 piece.
+        setDicLong(dicArray(dicArray(a, artkey::kLiefArray).at(0).toDict(), artkey::kEkArray).at(0).toDict(),
+                   artkey::kEkAnzahl, 1);
         changePrices({a}, c.change);
         EXPECT_EQ(getVkPreis(a, 0), c.vk1);
         EXPECT_EQ(getVkPreis(a, 1), c.vk2);

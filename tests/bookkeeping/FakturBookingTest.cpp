@@ -574,6 +574,38 @@ TEST_F(FakturBookingTest, DebtorModeBooksEachKindsPaymentAndDiscount)
     }
 }
 
+// Debtor mode: a part payment is money received, so it leaves the debtor
+// account for the bank as the final payment's transfer does. By hand:
+// invoice 595,00 at 19 %, 300,00 paid first: the debtor account holds
+// 295,00 and the bank 300,00; the rest paid: 0,00 and 595,00, the revenue
+// 500,00 net with 95,00 VAT throughout.
+TEST_F(FakturBookingTest, DebtorModeTakesAPartPaymentIntoTheBank)
+{
+    enum : qint32 { kDebitor = 30 };
+    addKonto(kDebitor, kKontoGeld);
+    setPrefBool(QStringLiteral("DebitorBuchung"), true);
+    const qint64 doc = addInvoice(kRechnung, {{2, 59500}});
+    ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+    const qint32 link = faktur().fakt(doc).f_link();
+    for (qint64 i = 0; i < journal().count(); ++i)
+        if (journal().buch(i).b_faktLink() == link)
+            journal().buch(i).setGeldLinkNew(kDebitor);
+    const auto stand = [](qint32 konto) { return konten().konto(konten().findKontoIdx(konto)).stand(); };
+
+    addDownPayment(doc, 30000);
+    ASSERT_TRUE(bookDownPaymentChange(faktur(), doc, 0));
+    EXPECT_EQ(stand(kDebitor), 29500);
+    EXPECT_EQ(stand(kBank), 30000);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kNetto0 + 2], 50000);
+
+    TestPrompter boxes;
+    ASSERT_TRUE(bookZahlung(faktur(), doc, true));
+    EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
+    EXPECT_EQ(stand(kDebitor), 0);
+    EXPECT_EQ(stand(kBank), 59500);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kNetto0 + 2], 50000);
+}
+
 // A chart without a second money account to pay into: the user is told
 // and chooses in the editor; without an editor no booking from an account
 // to itself is kept.

@@ -2,12 +2,15 @@
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/TypedHundredths.h"
 #include "core/record/Accessors.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/ui/ChoiceOrder.h"
 #include "core/ui/Fields.h"
 #include "core/ui/MoneyFields.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +29,26 @@ QLineEdit *namedField(QWidget *parent, const QString &name)
     f->setObjectName(name);
     return f;
 }
+
+QLineEdit *numberField(QWidget *parent, const QString &name, TypedNumberKind kind)
+{
+    return typedNumberField(parent, qPrintable(name), kind);
+}
+
+// The number in the field in hundredths (empty is 0); nothing after a box
+// naming the field when its text is no number of the kind. The guard of
+// the field checks it when the typing ends; this catches a text still
+// being typed when the dialog is confirmed.
+std::optional<qint64> typedValue(const QLineEdit *field, HundredthsKind kind, const QString &title)
+{
+    if (field->text().trimmed().isEmpty())
+        return 0;
+    QString refusal;
+    const std::optional<qint64> value = typedHundredths(field->text(), kind, &refusal);
+    if (!value)
+        errorBox(QStringLiteral("Feld „%1“:|").arg(title) + refusal);
+    return value;
+}
 } // namespace
 
 ClQuilBundle::ClQuilBundle(QWidget *parent) : ClDialog(QStringLiteral("QuilBundle"), parent)
@@ -41,10 +64,11 @@ ClQuilBundle::ClQuilBundle(QWidget *parent) : ClDialog(QStringLiteral("QuilBundl
         const QString n = QString::number(i + 1);
         componentPopups[size_t(i)] = new QComboBox(this);
         componentPopups[size_t(i)]->setObjectName(QStringLiteral("componentPopup") + n);
-        percentFields[size_t(i)] = namedField(this, QStringLiteral("percentField") + n);
+        percentFields[size_t(i)] = numberField(this, QStringLiteral("percentField") + n, TypedNumberKind::Percent);
         pricePopups[size_t(i)] = new QComboBox(this);
         pricePopups[size_t(i)]->setObjectName(QStringLiteral("pricePopup") + n);
-        purchaseFields[size_t(i)] = namedField(this, QStringLiteral("purchaseField") + n);
+        purchaseFields[size_t(i)] =
+            numberField(this, QStringLiteral("purchaseField") + n, TypedNumberKind::TwoDecimals);
         grid->addWidget(componentPopups[size_t(i)], row, 0);
         grid->addWidget(percentFields[size_t(i)], row, 1);
         grid->addWidget(pricePopups[size_t(i)], row, 2);
@@ -60,7 +84,7 @@ ClQuilBundle::ClQuilBundle(QWidget *parent) : ClDialog(QStringLiteral("QuilBundl
         const QString n = QString::number(s);
         createChecks[size_t(s)] = new QCheckBox(QString::fromLatin1(kSizeTitles[s]), this);
         createChecks[size_t(s)]->setObjectName(QStringLiteral("createCheck") + n);
-        saleFields[size_t(s)] = namedField(this, QStringLiteral("saleField") + n);
+        saleFields[size_t(s)] = numberField(this, QStringLiteral("saleField") + n, TypedNumberKind::TwoDecimals);
         profitTexts[size_t(s)] = new QLabel(this);
         profitTexts[size_t(s)]->setObjectName(QStringLiteral("profitText") + n);
         numberFields[size_t(s)] = namedField(this, QStringLiteral("numberField") + n);
@@ -70,12 +94,12 @@ ClQuilBundle::ClQuilBundle(QWidget *parent) : ClDialog(QStringLiteral("QuilBundl
         grid->addWidget(numberFields[size_t(s)], row, 3);
         connect(saleFields[size_t(s)], &QLineEdit::editingFinished, this, [this] { calcGewinn(); });
     }
-    freeSizeField = namedField(this, QStringLiteral("freeSizeField"));
+    freeSizeField = numberField(this, QStringLiteral("freeSizeField"), TypedNumberKind::Quantities);
     grid->addWidget(new QLabel(QStringLiteral("Freie Größe (l):"), this), ++row, 0);
     grid->addWidget(freeSizeField, row, 1);
     nameField = namedField(this, QStringLiteral("nameField"));
     prefixField = namedField(this, QStringLiteral("prefixField"));
-    marginField = namedField(this, QStringLiteral("marginField"));
+    marginField = numberField(this, QStringLiteral("marginField"), TypedNumberKind::Percent);
     grid->addWidget(new QLabel(QStringLiteral("Bezeichnung:"), this), ++row, 0);
     grid->addWidget(nameField, row, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Präfix Artikelnr.:"), this), ++row, 0);
@@ -172,16 +196,45 @@ void ClQuilBundle::quilPopupChanged(int i)
     calcVk();
 }
 
-void ClQuilBundle::readFields()
+bool ClQuilBundle::readFields()
 {
+    // Read into a copy: a refused field leaves the dialog's figures as they were.
+    MixtureState read = m_;
     for (int i = 0; i < kMixtureComponents; ++i) {
-        MixtureComponent &c = m_.components[size_t(i)];
-        c.percent = parseDecimal(percentFields[size_t(i)]->text());
+        MixtureComponent &c = read.components[size_t(i)];
+        const QString n = QString::number(i + 1);
+        // The third component takes the rest; its field only shows it.
+        if (i != 2) {
+            const std::optional<qint64> percent =
+                typedValue(percentFields[size_t(i)], HundredthsKind::Percent, QStringLiteral("% Komponente ") + n);
+            if (!percent)
+                return false;
+            c.percent = double(*percent) / 100.0;
+        }
         c.priceTag = pricePopups[size_t(i)]->count() > 0 ? selectedTag(pricePopups[size_t(i)]) : kNoQuantity;
-        c.purchase = fieldAmount(purchaseFields[size_t(i)]);
+        const std::optional<Amount> purchase = typedValue(purchaseFields[size_t(i)], HundredthsKind::MoneyAmount,
+                                                          QStringLiteral("EK pro Liter Komponente ") + n);
+        if (!purchase)
+            return false;
+        c.purchase = *purchase;
     }
-    const double free = parseDecimal(freeSizeField->text());
-    m_.litres[kFreeSize] = free > 0.0 ? free : 99.0;
+    const std::optional<Quantity> free =
+        typedValue(freeSizeField, HundredthsKind::PieceQuantity, QStringLiteral("Freie Größe (l)"));
+    const std::optional<qint64> margin =
+        free ? typedValue(marginField, HundredthsKind::Percent, QStringLiteral("Marge %")) : std::nullopt;
+    if (!free || !margin)
+        return false;
+    for (int s = 0; s < kMixtureSizes; ++s) {
+        const std::optional<Amount> sale =
+            typedValue(saleFields[size_t(s)], HundredthsKind::MoneyAmount,
+                       QStringLiteral("Verkaufspreis ") + QString::fromLatin1(kSizeTitles[s]));
+        if (!sale)
+            return false;
+        read.salePrice[size_t(s)] = *sale;
+    }
+    m_ = read;
+    m_.litres[kFreeSize] = *free > 0 ? double(*free) / 100.0 : 99.0;
+    m_.margin = *margin;
     // The designation is proposed from the components; one typed over it stays.
     m_.ownName = nameField->text() == m_.name ? QString() : nameField->text();
     m_.prefix = prefixField->text().trimmed();
@@ -189,12 +242,11 @@ void ClQuilBundle::readFields()
     m_.tap = hahnCheck->isChecked();
     m_.postage = portoCheck->isChecked();
     m_.netPrices = saveNettoCheck->isChecked();
-    m_.margin = hundredthsFromDouble(parseDecimal(marginField->text()));
     for (int s = 0; s < kMixtureSizes; ++s) {
         m_.create[size_t(s)] = createChecks[size_t(s)]->isChecked();
-        m_.salePrice[size_t(s)] = fieldAmount(saleFields[size_t(s)]);
         m_.articleNr[size_t(s)] = numberFields[size_t(s)]->text().trimmed();
     }
+    return true;
 }
 
 void ClQuilBundle::showState()
@@ -210,30 +262,33 @@ void ClQuilBundle::showState()
 
 void ClQuilBundle::calcVk()
 {
-    if (filling_)
+    if (filling_ || !readFields())
         return;
-    readFields();
     orv::calcVk(m_);
     showState();
 }
 
 void ClQuilBundle::calcGewinn()
 {
-    readFields();
+    if (!readFields())
+        return;
     orv::calcGewinn(m_);
     showState();
 }
 
 void ClQuilBundle::setGewinnProz()
 {
-    readFields();
+    if (!readFields())
+        return;
     orv::setGewinnProz(m_);
     showState();
 }
 
 void ClQuilBundle::ok()
 {
-    readFields();
+    // A typo still being typed keeps the dialog open: no bundle is priced from it.
+    if (!readFields())
+        return;
     createMixtureBundles(m_);
     ClDialog::ok();
 }

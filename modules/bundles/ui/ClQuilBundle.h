@@ -50,7 +50,9 @@ public:
 
 private:
     void setPriceMenu(int component);
-    void readFields();
+    // The typed fields into the state; false after the box naming the
+    // first field whose text is no number (the state then stays as it was).
+    bool readFields();
     void showState();
 
     MixtureState m_;

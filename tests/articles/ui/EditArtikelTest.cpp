@@ -74,9 +74,12 @@ struct EditArtikel : ::testing::Test {
     {
         return openEditArtikel(list.get(), a, list->disp().indexOfIdentical(Value(a)), false, false);
     }
+    // Types over the field's text key by key, then ends the edit.
     static void type(QLineEdit *field, const char *text)
     {
-        field->setText(QString::fromUtf8(text));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QString::fromUtf8(text));
         Q_EMIT field->editingFinished();
     }
 
@@ -322,6 +325,11 @@ TEST_F(EditArtikel, PurchasePriceTableShowsTheStoredSideAndKeepsTheFirstRow)
     ASSERT_TRUE(m.setData(m.index(0, EkPriceTableModel::Netto), QStringLiteral("20")));
     EXPECT_EQ(getEkPreis(schraube, 0, 0), 2380);
     EXPECT_TRUE(e->aktLieferantPopup->itemText(0).startsWith(QStringLiteral("23,80")));
+    // The net cell handed back as it showed (passed through with Tab) keeps
+    // the gross price: 1.234,50 shows net 1.037,39, whose gross is 1.234,49.
+    setEkPreis(schraube, 0, 0, 123450);
+    ASSERT_TRUE(m.setData(m.index(0, EkPriceTableModel::Netto), cell(0, EkPriceTableModel::Netto)));
+    EXPECT_EQ(getEkPreis(schraube, 0, 0), 123450);
 
     e->addPreisButton->click();
     EXPECT_EQ(m.rowCount(), 3);

@@ -145,3 +145,44 @@ TEST_F(PreisListbox, PricesNetAndGrossAndTheMarginAsPercent)
         EXPECT_EQ(box.spanneEuroField->text(), c.onEk ? QStringLiteral("2,50") : QStringLiteral("3,33"));
     }
 }
+
+// A price cell handed back as it showed (the editor passed through with
+// Tab) keeps the stored price; one typed anew is taken. By hand at 19 %: a
+// gross 1.234,50 shows net 1.037,39, whose gross would be 1.234,49; a net
+// 1.037,40 typed is gross 1.234,51.
+TEST_F(PreisListbox, ACellPassedThroughKeepsItsPrice)
+{
+    ClPreisListbox box;
+    box.preparePreisBox(schraube);
+    box.calcDisp(0);
+    setVkPreis(schraube, 1, 123450);
+    const struct {
+        const char *typed; // null: what the cell shows
+        Amount stored;
+    } cases[] = {{nullptr, 123450}, {"1037,39", 123450}, {"1037,40", 123451}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as shown");
+        setVkPreis(schraube, 1, 123450);
+        EXPECT_EQ(cell(box, 1, "Netto"), QStringLiteral("1.037,39"));
+        ASSERT_TRUE(setCell(box, 1, "Netto", c.typed ? QString::fromLatin1(c.typed) : cell(box, 1, "Netto")));
+        EXPECT_EQ(getVkPreis(schraube, 1), c.stored);
+    }
+}
+
+// The margin of the first row, which starts at no quantity, is taken on
+// the purchase price of one piece, also where the supplier's scales start
+// at 1 piece. By hand: 11,90 gross at 19 % is 10,00 net; 8,00 purchase
+// leaves 2,00, 20 % of the sale price.
+TEST_F(PreisListbox, TheFirstRowsMarginIsOnThePurchasePriceOfOnePiece)
+{
+    setEkPreis(schraube, 0, 0, 800);
+    const Array scales = dicArray(dicArray(schraube, artkey::kLiefArray).at(0).toDict(), artkey::kEkArray);
+    setDicLong(scales.at(0).toDict(), artkey::kEkAnzahl, 1);
+    ClPreisListbox box;
+    box.preparePreisBox(schraube);
+    box.calcDisp(0);
+    box.markRow(0, false);
+    box.calcGewinnspanne();
+    EXPECT_EQ(box.spanneEuroField->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(box.spanneProzField->text(), QStringLiteral("20"));
+}

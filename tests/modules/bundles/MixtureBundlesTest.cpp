@@ -32,7 +32,9 @@ struct MixtureBundlesTest : ::testing::Test {
         m.netPrices = true;
     }
 
-    // A component article: net purchase and sale price a litre, stock in hundredths.
+    // A component article: net purchase and sale price a litre, stock in
+    // hundredths. The purchase scales start at 1 piece, as a supplier's do,
+    // and go down to 10 % less from 20 pieces.
     static Dict component(const char *nr, const char *name, Amount ek, Amount vk, Quantity stock, const char *info)
     {
         const Dict a = newArtikelDic(Dict(), true, true);
@@ -41,6 +43,10 @@ struct MixtureBundlesTest : ::testing::Test {
         setDicBool(a, artkey::kNetto, true);
         setVkPreis(a, 0, vk);
         setEkPreis(a, 0, 0, ek);
+        setEkPreis(a, 0, 1, ek * 9 / 10);
+        const Array scales = dicArray(dicArray(a, artkey::kLiefArray).at(0).toDict(), artkey::kEkArray);
+        setDicLong(scales.at(0).toDict(), artkey::kEkAnzahl, 1);
+        setDicLong(scales.at(1).toDict(), artkey::kEkAnzahl, 20);
         setDicLong(a, artkey::kBestand, stock);
         setDicLong(a, artkey::kSollMan, 100);
         setArtklInfotext(a, 0, AttrString{QString::fromUtf8(info), {}});
@@ -157,6 +163,35 @@ TEST_F(MixtureBundlesTest, PricesFromComponentsOrFromAMargin)
     setGewinnProz(m);
     EXPECT_EQ(m.salePrice[0], 0);
     EXPECT_EQ(m.profitText[0], QStringLiteral("€ -3,80"));
+}
+
+// The sizes priced from the components' purchase prices of one litre and
+// a margin on the sale price, gross at 19 %. By hand: 2,80 and 1,90 a
+// litre at 40 % and 60 % cost 2,26 a litre; 25 % margin makes 1 l net
+// 3,01 (2,26 / 0,75, cut), gross 3,58; 3 l 6,78 → 9,04 → 10,76; 5 l 11,30
+// → 15,06 → 17,92; 10 l 22,60 → 30,13 → 35,85; 20 l 45,20 → 60,26 →
+// 71,71; 30 l 67,80 → 90,40 → 107,58.
+TEST_F(MixtureBundlesTest, TheMarginPricesEachSizeFromThePurchasePrices)
+{
+    const Dict paper = component("1000", "Kopierpapier", 280, 450, 4000, "Papier");
+    const Dict envelopes = component("1010", "Umschläge", 190, 320, 2500, "Umschläge");
+    EXPECT_EQ(mixturePurchase(paper), 280);
+    EXPECT_EQ(mixturePurchase(envelopes), 190);
+    use(0, paper, 40);
+    use(1, envelopes, 60);
+    m.netPrices = false;
+    calcVk(m);
+    m.margin = 2500;
+    setGewinnProz(m);
+    const struct {
+        int size;
+        Amount purchase, sale;
+    } cases[] = {{0, 226, 358}, {1, 678, 1076}, {2, 1130, 1792}, {3, 2260, 3585}, {4, 4520, 7171}, {5, 6780, 10758}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(m.ekLiter[size_t(c.size)], c.purchase);
+        EXPECT_EQ(m.salePrice[size_t(c.size)], c.sale);
+    }
 }
 
 TEST_F(MixtureBundlesTest, BundlesTakePriceAndStockFromTheirMembers)

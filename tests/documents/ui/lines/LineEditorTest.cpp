@@ -79,10 +79,12 @@ protected:
     {
         return dicArray(store().faktDic(fPos < 0 ? invoice : fPos), line::kLines).at(i).toDict();
     }
+    // Types over the field's text key by key, then ends the edit.
     static void type(QLineEdit *field, const QString &text)
     {
-        field->setText(text);
-        field->setModified(true);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
         Q_EMIT field->editingFinished();
     }
     QString totalRow() const

@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 
 namespace orv {
@@ -39,6 +40,29 @@ bool hasClientPartner(const Dict &stationPrefs)
             return true;
     return false;
 }
+
+// Qt's server makes a socket for every connection it accepts and reads
+// into it as soon as it exists, also while the connection waits to be
+// taken (the line is full): without a bound there, a peer that sends
+// without pause fills memory before anything has looked at it. The socket
+// holds no more than a peer that has not proved itself may have buffered.
+class SyncListener final : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setReadBufferSize(SyncConnection::kUnprovenInputMax);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(int(descriptor));
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+};
 } // namespace
 
 ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
@@ -267,7 +291,7 @@ void ClSyncServer::startServer()
         return;
     protocolLog("Start SyncServer Port:%ld", qint64(port_));
     if (!server_) {
-        server_ = new QTcpServer(this);
+        server_ = new SyncListener(this);
         // Connections the server cannot take at once wait in the system's
         // queue, in their order, rather than being dropped.
         server_->setListenBacklogSize(kListenBacklog);

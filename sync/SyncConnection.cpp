@@ -89,6 +89,11 @@ void SyncConnection::connectSocket()
         protocolError("Client %ld %@ %@", clientNo_, QStringLiteral("input"), socket_->errorString());
         socketGone(socket_->errorString());
     });
+    // A socket that waited for its place may hold bytes already: their
+    // signal went out before anyone listened, and a full socket takes in
+    // nothing more that would signal again.
+    if (socket_->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &SyncConnection::processInput, Qt::QueuedConnection);
 }
 
 QString SyncConnection::peerAddress() const

@@ -6,7 +6,9 @@
 #include "core/log/MessageList.h"
 #include "core/net/SyncPause.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/ProtocolCapture.h"
+#include "tests/sync/JunkFlood.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -400,6 +402,47 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
             return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0;
         })) << k.name;
     }
+}
+
+// Random bytes from the clients' own address, on more connections than the
+// server has places and room in its line for, as fast as the server takes
+// them: whatever a connection that has not proved itself sends, the server
+// holds no more than a small fixed amount for it.
+TEST_F(SyncStationTest, JunkFromTheClientsOwnAddressCostsTheServerLittleMemory)
+{
+    ClSyncServer::PlaceLimits limits;
+    limits.known = 4;
+    limits.inLine = 4;
+    server.station.setPlaceLimits(limits);
+    {
+        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+        first.aimAt(port);
+        first.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    constexpr qint64 kBound = 16 << 20;   // 40 connections at 16 KB each are far below it
+    constexpr qint64 kGiveUp = 256 << 20; // the flood stops here: the server was not bounded
+    const qint64 before = heapBytesInUse();
+    qint64 peak = 0;
+    {
+        JunkFlood flood(port, 40);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && peak < kGiveUp) {
+            flood.round();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            peak = std::max(peak, heapBytesInUse() - before);
+        }
+        EXPECT_GT(flood.sent(), 4 << 20) << "the flood went on";
+        EXPECT_GT(flood.reconnects(), 0) << "the server closed junk senders";
+    }
+    EXPECT_LT(peak, kBound) << "the server's heap grew by " << peak / 1024 << " KB under the junk";
+    // Once the flood ends, the server lets go of every junk sender, also of
+    // those whose bytes filled their socket while they waited in line.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0; }, 10000));
 }
 
 TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)

@@ -63,6 +63,7 @@ SyncConnection::SyncConnection(ClSyncServer &station, Side side, QTcpSocket *soc
     if (socket) {
         socket->setParent(this);
         socket->setReadBufferSize(std::min(kSyncReadMax, inputLimit()));
+        notePeer();
         connectSocket();
     }
 }
@@ -96,12 +97,20 @@ void SyncConnection::connectSocket()
         QMetaObject::invokeMethod(this, &SyncConnection::processInput, Qt::QueuedConnection);
 }
 
-QString SyncConnection::peerAddress() const
+void SyncConnection::notePeer()
 {
-    return socket_ ? socket_->peerAddress().toString() + u':' + QString::number(socket_->peerPort()) : QString();
+    if (socket_ && peerHost_.isEmpty() && !socket_->peerAddress().isNull()) {
+        peerHost_ = socket_->peerAddress().toString();
+        peerPort_ = socket_->peerPort();
+    }
 }
 
-QString SyncConnection::peerHost() const { return socket_ ? socket_->peerAddress().toString() : QString(); }
+QString SyncConnection::peerAddress() const
+{
+    return peerHost_.isEmpty() ? QString() : peerHost_ + u':' + QString::number(peerPort_);
+}
+
+QString SyncConnection::peerHost() const { return peerHost_; }
 
 void SyncConnection::open()
 {
@@ -110,6 +119,7 @@ void SyncConnection::open()
     isOpen_ = true;
     statusOk_ = false;
     openedMs_ = msTimer();
+    notePeer(); // a client's connection has its peer from here
     syncCountsChanged = true;
     if (side_ == Side::Server) {
         ownChallenge_ = randomBytes(kSyncChallengeBytes);

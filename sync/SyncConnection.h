@@ -76,6 +76,8 @@ public:
     const QString &clientName() const { return clientName_; }
     qint64 clientNo() const { return clientNo_; }
     qint64 syncId() const { return syncId_; }
+    // The peer's address and port as the connection began: they stay
+    // known after the peer went, for the lines that name it.
     QString peerAddress() const;
     // The peer's host address alone, as text (empty without a socket).
     QString peerHost() const;
@@ -96,6 +98,7 @@ private:
     enum class Stage { AwaitServerStatus, AwaitServerAck, AwaitClientStatus, Accepted, Closed };
 
     void connectSocket();
+    void notePeer();
     void socketGone(const QString &why);
     void setPeer(const struct PeerStatus &peer);
     void deriveSessionKeys();
@@ -130,6 +133,8 @@ private:
     quint64 openedMs_ = 0;
     Seconds1904 acceptedAt_ = 0;
     QString pendingCloseWhy_;
+    QString peerHost_;
+    quint16 peerPort_ = 0;
     QByteArray input_, output_;
     std::vector<SyncBlockHeader> heldAnswers_; // the answer's code in `bef`
 

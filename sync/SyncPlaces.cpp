@@ -29,6 +29,13 @@ void ClSyncServer::acceptPending()
             serveLine();
             return;
         }
+        // A peer that reset its connection while it waited in the system's
+        // queue has no address any more: it is gone, not refused.
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->peerAddress().isNull()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         const QString host = socket->peerAddress().toString();
         if (!knownHosts_.contains(host)) {
             const auto fromHost =

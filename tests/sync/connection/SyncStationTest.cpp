@@ -13,6 +13,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 
 using namespace orv;
@@ -443,6 +446,59 @@ TEST_F(SyncStationTest, JunkFromTheClientsOwnAddressCostsTheServerLittleMemory)
     // those whose bytes filled their socket while they waited in line.
     EXPECT_TRUE(pumpUntil(
         [&] { return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0; }, 10000));
+}
+
+// Peers that connected and reset their connection while it waited in the
+// system's queue (the line was full) have no address any more when the
+// server takes them: they are gone, not refused, and no refusal line names
+// an empty address.
+TEST_F(SyncStationTest, PeersGoneBeforeTheServerTookThemAreNotCountedAsRefusedWithoutAnAddress)
+{
+    FakeClock clock;
+    ProtocolCapture log;
+    ClSyncServer::PlaceLimits limits;
+    limits.strangers = 1;
+    limits.perStranger = 1;
+    limits.inLine = 4;
+    limits.inLinePerStranger = 1;
+    server.station.setPlaceLimits(limits);
+    // One holds the place, four fill the line.
+    std::vector<std::unique_ptr<QTcpSocket>> early;
+    for (int i = 0; i < 5; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i)));
+        s->connectToHost(QHostAddress::LocalHost, port);
+        early.push_back(std::move(s));
+        pumpUntil([] { return false; }, 20);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.inLineCount() == 4; }));
+    // These wait in the system's queue, then reset their connection.
+    std::vector<int> gone;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+        gone.push_back(fd);
+    }
+    pumpUntil([] { return false; }, 100);
+    for (const int fd : gone) {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
+    early.clear();
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0;
+    }));
+    clock.advanceSeconds(ClSyncServer::kRefusalLogSeconds + 1);
+    server.station.timer();
+    for (const QString &line : log.entries(ProtocolKind::Error).filter(QStringLiteral("abgewiesen")))
+        EXPECT_FALSE(line.contains(QStringLiteral(",  abgewiesen")) || line.contains(QStringLiteral(": (")) ||
+                     line.contains(QStringLiteral(",  (")))
+            << line.toStdString();
 }
 
 TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)

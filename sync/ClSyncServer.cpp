@@ -405,6 +405,7 @@ void ClSyncServer::timer()
         c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
     }
     deadlineLog_.flush(now);
+    SyncConnection::flushJunkLog();
     logRefusals();
     if (!line_.empty())
         serveLine();

@@ -25,8 +25,39 @@ namespace {
 
 // Bytes handed to the socket beyond which the output counts as full.
 constexpr qint64 kWriteWindow = 1 << 20;
-// Junk bytes logged one by one in a run of the program.
-int junkLogged = 0;
+// Junk bytes (before a start sequence) of all connections: the first ones
+// of every minute are logged one by one, the rest of the minute as one line
+// with their count, so that a flood leaves its trace at any time of a run
+// and the protocol stays small under it.
+struct JunkLog {
+    bool running = false;
+    quint64 sinceMs = 0;
+    int lines = 0;
+    qint64 unlogged = 0;
+};
+JunkLog &junkLog()
+{
+    static JunkLog log;
+    return log;
+}
+
+void logJunk(QByteArrayView junk)
+{
+    JunkLog &j = junkLog();
+    SyncConnection::flushJunkLog();
+    if (!j.running) {
+        j.running = true;
+        j.sinceMs = msTimer();
+    }
+    for (qsizetype i = 0; i < junk.size(); ++i) {
+        if (j.lines >= SyncConnection::kJunkLinesPerMinute) {
+            j.unlogged += junk.size() - i;
+            return;
+        }
+        protocolError("x(%X) != STARTFL1(AB)", qint64(quint8(junk[i])));
+        ++j.lines;
+    }
+}
 
 // Never destroyed: a station kept to the program's end closes its
 // connections after the statics are gone.
@@ -130,6 +161,18 @@ void SyncConnection::open()
 
 // --- Reading --------------------------------------------------------------
 
+void SyncConnection::flushJunkLog()
+{
+    JunkLog &j = junkLog();
+    const quint64 now = msTimer();
+    if (!j.running || now - j.sinceMs < quint64(kJunkLogSeconds) * 1000)
+        return;
+    if (j.unlogged > 0)
+        protocolError("Sync: %ld weitere Bytes ohne Blockanfang in %ld s übersprungen", j.unlogged,
+                      qint64((now - j.sinceMs) / 1000));
+    j = JunkLog{};
+}
+
 qsizetype SyncConnection::inputLimit() const
 {
     // The server holds little for a peer it does not know yet; the client
@@ -229,8 +272,8 @@ void SyncConnection::parseCommandsInBuffer()
     qsizetype consumed = 0;
     while (isOpen_ && consumed < input_.size()) {
         const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));
-        for (qsizetype i = 0; i < cut.skipped && junkLogged < 99; ++i, ++junkLogged)
-            protocolError("x(%X) != STARTFL1(AB)", qint64(quint8(input_[consumed + i])));
+        if (cut.skipped > 0)
+            logJunk(QByteArrayView(input_).sliced(consumed, cut.skipped));
         consumed += cut.consumed;
         if (cut.kind == CutBlock::NeedMore)
             break;

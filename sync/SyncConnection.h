@@ -89,6 +89,12 @@ public:
     // status block is a few hundred bytes, so a stranger cannot make the
     // station hold megabytes for it.
     static constexpr qsizetype kUnprovenInputMax = 16 * 1024;
+    // Junk bytes logged one by one per minute, over all connections; the
+    // rest of a minute goes into one line with its count (flushJunkLog,
+    // from the station's timer, once the minute is over).
+    static constexpr int kJunkLinesPerMinute = 20;
+    static constexpr int kJunkLogSeconds = 60;
+    static void flushJunkLog();
     // The station's clock when the peer was accepted on this connection: a
     // send from before it was made on an earlier connection, whose answer
     // can no longer come.

@@ -182,6 +182,20 @@ void ClSyncServer::journalSent(const SyncBlockHeader &header, QByteArrayView arc
     journal_.append(secret_, role(), header, archive);
 }
 
+void ClSyncServer::journalAnswered(qint64 peer, const SyncBlockHeader &answer)
+{
+    if (!journal_.isActive())
+        return;
+    journal_.append(secret_, peer, answer, {});
+    if (answeredFlushPending_)
+        return;
+    answeredFlushPending_ = true;
+    QTimer::singleShot(kGroupFlushMs, this, [this] {
+        answeredFlushPending_ = false;
+        makeReceivedDurable();
+    });
+}
+
 bool ClSyncServer::makeReceivedDurable()
 {
     QString error;
@@ -228,6 +242,12 @@ qint64 ClSyncServer::replayReceiveJournal()
     qint64 applied = 0;
     replaying_ = true;
     for (const ReceiveJournal::Entry &e : entries) {
+        if (isAnswerBef(e.header.bef)) {
+            // A peer's answer to a send: it settles the send again.
+            if (dispatcher_)
+                dispatcher_->replayRecord(*this, e.sender, e.header, Dict());
+            continue;
+        }
         const std::optional<Value> record = decodeArchive(e.archive);
         if (!record || record->toDict().isNull() || !dispatcher_)
             continue;

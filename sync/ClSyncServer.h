@@ -105,6 +105,11 @@ public:
     // station is lost here by a stop before the next save. A start replays
     // it as its own change, marked again for its peers.
     void journalSent(const SyncBlockHeader &header, QByteArrayView archive);
+    // A peer's answer settled one of this station's sends (its own record or
+    // a relay): journalled, so that a start after a stop sends the record
+    // to that peer no more. Flushed with the next flush, at the latest
+    // kGroupFlushMs later.
+    void journalAnswered(qint64 peer, const SyncBlockHeader &answer);
     bool outputHeld() const { return holdOutput_; }
     // Everything journalled is on the disk; false (and said once) when it
     // could not be written: then nothing may be answered.
@@ -262,6 +267,7 @@ private:
     QHash<qint64, Dict> passPartners_;
     QSet<SyncConnection *> awaitingFlush_;
     bool flushPending_ = false;
+    bool answeredFlushPending_ = false;
     QHash<QString, qint64> refused_; // by address, since the last refusal line
     quint64 refusedSinceMs_ = 0;
     bool refusalRun_ = false;

@@ -180,6 +180,18 @@ public:
         qsizetype inLine = kMaxInLine;
         qsizetype inLinePerStranger = kMaxInLinePerStranger;
     };
+    // A client sends a hello as its first block (SyncConnection.h): sealed
+    // under the firm's handshake key, from a clock within kHelloSeconds of
+    // ours, and never seen before. A connection with one, in line or just
+    // taken, gets its handshake at once and holds none of the places above
+    // (at most kMaxVouched such at a time). With a full line a newcomer
+    // takes the line's place of the longest waiting connection that has
+    // sent no hello within kHelloMs (a station sends it with its connect):
+    // a flood waits in the system's queue no longer than that, and the
+    // station behind it is seen.
+    static constexpr int kHelloMs = 250;
+    static constexpr int kHelloSeconds = 60;
+    static constexpr qsizetype kMaxVouched = 64;
     // Tests make the limits small.
     void setPlaceLimits(const PlaceLimits &limits) { limits_ = limits; }
     // Connections waiting in line for a place.
@@ -216,6 +228,17 @@ private:
     enum class PlaceResult { Place, AddressFull, KindFull };
     PlaceResult takePlaceFor(const QString &host);
     void admit(QTcpSocket *socket);
+    enum class Hello { NotYet, Valid, None };
+    // What the first bytes of a connection without a place show.
+    Hello readHello(QTcpSocket *socket);
+    void watchForHello(QTcpSocket *socket);
+    void helloArrived(QTcpSocket *socket);
+    // A connection with a hello gets its handshake now; false when too many
+    // such wait already.
+    bool admitVouched(QTcpSocket *socket);
+    // Refuses the connection of the line that gives way to a newcomer
+    // (givesWayInLine); false when there is none.
+    bool makeRoomInLine();
     // The line's connections get the places that freed, in their order.
     void serveLine();
     void serveLineSoon();
@@ -258,8 +281,14 @@ private:
         QTcpSocket *socket;
         QString host;
         quint64 sinceMs;
+        bool noHello = false; // its first bytes are not a hello
     };
+    QHash<QByteArray, quint64> helloNonces_; // of the hellos taken, with the time
     std::deque<InLine> line_;
+    // The longest waiting connection of the line that showed no hello in
+    // time (or is gone): a newcomer takes its place when the line is full.
+    std::deque<InLine>::iterator givesWayInLine();
+    bool lineHasRoom();
     bool lineServePending_ = false;
     QTimer *lineTimer_ = nullptr; // the next time a holder of a place has had its time
     bool acceptPaused_ = false;

@@ -156,6 +156,12 @@ void SyncConnection::open()
         ownChallenge_ = randomBytes(kSyncChallengeBytes);
         sendBlock(BJ_SERVER_STATUS, 0, 0, toHeaderTime(station_.now()), 0, makeStatusData(station_, ownChallenge_, {}),
                   QStringLiteral("Send Server Status"));
+    } else {
+        // At once, not after the server's status: a server that has more
+        // connections than places sees by it that a station of the firm
+        // waits, and lets it in before the others.
+        sendBlock(BJ_CLIENT_HELLO, 0, 0, toHeaderTime(station_.now()), 0, randomBytes(kHelloNonceBytes),
+                  QStringLiteral("Send Client Hello"));
     }
 }
 
@@ -341,6 +347,7 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
     }
 
     const bool expected =
+        (side_ == Side::Server && stage_ == Stage::AwaitClientStatus && h.bef == BJ_CLIENT_HELLO && !helloSeen_) ||
         (side_ == Side::Server && stage_ == Stage::AwaitClientStatus && h.bef == BJ_CLIENT_STATUS) ||
         (side_ == Side::Client && stage_ == Stage::AwaitServerStatus && h.bef == BJ_SERVER_STATUS) ||
         (side_ == Side::Client && stage_ == Stage::AwaitServerAck && h.bef == BJ_CLIENT_STATUS + BJ_AKN);
@@ -358,6 +365,11 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
                               true);
         protocolFault(QStringLiteral("Status nicht authentisch"));
         return false;
+    }
+    if (h.bef == BJ_CLIENT_HELLO) {
+        // It did its work in the line; the handshake proves the rest.
+        helloSeen_ = true;
+        return true;
     }
     const std::optional<PeerStatus> status = readStatus(*plain);
     if (!status || status->challenge.size() != kSyncChallengeBytes) {

@@ -95,6 +95,10 @@ public:
     static constexpr int kJunkLinesPerMinute = 20;
     static constexpr int kJunkLogSeconds = 60;
     static void flushJunkLog();
+    // The peer showed the firm's secret before it had a place (a client's
+    // hello): it holds none of the places of unproven peers.
+    bool vouched() const { return vouched_; }
+    void setVouched() { vouched_ = true; }
     // The station's clock when the peer was accepted on this connection: a
     // send from before it was made on an earlier connection, whose answer
     // can no longer come.
@@ -135,6 +139,8 @@ private:
     bool pendingClose_ = false;
     bool parsing_ = false;
     bool heardFrom_ = false;
+    bool helloSeen_ = false;
+    bool vouched_ = false;
     qint64 noSpaceMsec_ = 0;
     quint64 openedMs_ = 0;
     Seconds1904 acceptedAt_ = 0;

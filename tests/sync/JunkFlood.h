@@ -1,7 +1,7 @@
 #pragma once
 // Connections to a server on this machine that send random bytes as fast
-// as the server's side takes them, and connect again whenever the server
-// closes them. They are plain non-blocking sockets sending from one fixed
+// as the server's side takes them (or, idle, send nothing and read what
+// comes), and connect again whenever the server closes them. They are plain non-blocking sockets sending from one fixed
 // buffer, so the flood itself holds no heap: what the process's heap grows
 // by under it is the server's.
 
@@ -21,7 +21,9 @@ namespace orv::test {
 
 class JunkFlood {
 public:
-    JunkFlood(quint16 port, int connections) : port_(port), fds_(size_t(connections), -1)
+    enum class Mode { Junk, Idle };
+    JunkFlood(quint16 port, int connections, Mode mode = Mode::Junk)
+        : port_(port), mode_(mode), fds_(size_t(connections), -1)
     {
         QRandomGenerator random(0x5EED);
         for (char &c : junk_)
@@ -43,6 +45,15 @@ public:
         for (int &fd : fds_) {
             if (fd < 0)
                 fd = connectAgain();
+            if (fd >= 0 && mode_ == Mode::Idle) {
+                const ssize_t n = ::recv(fd, input_.data(), input_.size(), MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN)) {
+                    ::close(fd);
+                    fd = -1;
+                    ++reconnects_;
+                }
+                continue;
+            }
             for (int i = 0; fd >= 0 && i < 16; ++i) {
                 const ssize_t n = ::send(fd, junk_.data(), junk_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n > 0) {
@@ -78,7 +89,9 @@ private:
     }
 
     quint16 port_;
+    Mode mode_;
     std::vector<int> fds_;
+    std::array<char, 4096> input_{};
     std::array<char, 64 * 1024> junk_{};
     qint64 sent_ = 0;
     qint64 reconnects_ = 0;

@@ -215,6 +215,7 @@ TEST_F(SyncConnectionTest, DataBeforeTheHandshakeIsNotAnsweredButClosed)
     h.bef = 0x30200;
     const QByteArray forged =
         sealBlock(server.station.handshakeKey(), randomBytes(kSealNonceBytes), h, record(QStringLiteral("X")));
+    c->takeOutput(); // its hello, sent as it connected
     c->receiveBytes(forged);
     EXPECT_TRUE(client.dispatcher.received.empty());
     EXPECT_TRUE(c->takeOutput().isEmpty()) << "not answered";

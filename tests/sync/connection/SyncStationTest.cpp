@@ -12,6 +12,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -344,8 +345,8 @@ TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
 
 // Far more connections from the client's own address than it has places,
 // opened again as soon as the server closes them: the client, restarting,
-// waits its turn in line and gets in with its first try; no holder's place
-// went before it had its time to answer.
+// gets in with its first try, its hello taking it past the line; no
+// holder's place went before it had its time to answer.
 TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestartingClientOut)
 {
     ClSyncServer::PlaceLimits limits;
@@ -366,7 +367,6 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
     } cases[] = {{"idle", QByteArray()}, {"half-done handshakes", halfStatus}};
     constexpr int kFlood = 120;
     for (const Case &k : cases) {
-        int reopened = 0;
         std::vector<std::unique_ptr<QTcpSocket>> flood;
         for (int i = 0; i < kFlood; ++i) {
             auto s = std::make_unique<QTcpSocket>();
@@ -375,8 +375,7 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
                 if (!k.says.isEmpty())
                     raw->write(k.says);
             });
-            QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, &reopened, this] {
-                ++reopened;
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, this] {
                 QMetaObject::invokeMethod(
                     raw, [raw, this] { raw->connectToHost(QHostAddress::LocalHost, port); }, Qt::QueuedConnection);
             });
@@ -384,6 +383,7 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
             flood.push_back(std::move(s));
         }
         pumpUntil([] { return false; }, 300);
+        EXPECT_GT(server.station.inLineCount(), 0) << k.name << ": the flood holds every place and waits in line";
         TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203};
         client.aimAt(port);
         client.station.startConnection();
@@ -395,7 +395,6 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
             },
             10000);
         EXPECT_TRUE(in) << k.name << ": the client got no place within 10 s";
-        EXPECT_GT(reopened, kFlood / 2) << k.name << ": the flood went on meanwhile";
         EXPECT_LE(mostWaiting, limits.known + 1) << k.name;
         for (auto &s : flood)
             s->disconnect();
@@ -499,6 +498,57 @@ TEST_F(SyncStationTest, PeersGoneBeforeTheServerTookThemAreNotCountedAsRefusedWi
         EXPECT_FALSE(line.contains(QStringLiteral(",  abgewiesen")) || line.contains(QStringLiteral(": (")) ||
                      line.contains(QStringLiteral(",  (")))
             << line.toStdString();
+}
+
+// A flood of idle connections from the client's own address, far beyond
+// its places and the line, fills the system's queue too, and no place
+// changes hands while the test runs: the restarting client's hello takes it
+// past all of them, and its first record follows. (How soon, under a flood
+// of the real size, the sync bench measures.)
+TEST_F(SyncStationTest, ARestartingClientIsInPastTheLineUnderAFloodFromItsOwnAddress)
+{
+    ClSyncServer::PlaceLimits limits;
+    limits.known = 40;
+    limits.inLine = 80;
+    limits.answerMs = 600000;
+    server.station.setPlaceLimits(limits);
+    {
+        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+        first.aimAt(port);
+        first.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    JunkFlood flood(port, 400, JunkFlood::Mode::Idle);
+    const auto pumpFlood = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            flood.round();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    };
+    pumpFlood([] { return false; }, 1500);
+    EXPECT_EQ(server.station.inLineCount(), limits.inLine) << "the flood fills the line";
+
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpFlood([&] { return connected(client, 1); }, 15000)) << "the client is not in";
+    SyncConnection *toClient = nullptr;
+    for (SyncConnection *c : server.station.connections())
+        if (c->statusOk())
+            toClient = c;
+    ASSERT_TRUE(toClient);
+    Dict rec = Dict::make();
+    setDicStr(rec, QStringLiteral("Name"), QStringLiteral("Meier"));
+    ASSERT_EQ(toClient->sendBlock(0x30200, 0x01000001, 5, 6, 7, encodeArchive(Value(rec)), QStringLiteral("Person")),
+              0);
+    EXPECT_TRUE(pumpFlood([&] { return !client.dispatcher.received.empty(); }, 15000)) << "no record";
+    EXPECT_GT(flood.reconnects(), 0) << "the flood went on";
+    EXPECT_EQ(server.station.inLineCount(), limits.inLine) << "the flood still waits in line";
 }
 
 TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)

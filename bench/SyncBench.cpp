@@ -324,11 +324,13 @@ BENCHMARK(BM_ChangedRecordsReachTheirPeers)
 // restarts under the flood: "login_ms" until it is accepted and
 // "first_record_ms" until a record of the server reached it. Argument 1:
 // random bytes as fast as the server takes them for 20 s: "heap_peak_mb",
-// what the process's heap grew by at most, the flood itself holding none.
+// what the process's heap grew by at most, the flood itself holding none
+// (the flood stops once it reached 1 GB: the server holds without bound).
 void BM_FloodFromTheClientsAddress(benchmark::State &state)
 {
     const bool junk = state.range(0) != 0;
     constexpr int kFlood = 2000;
+    constexpr qint64 kGiveUp = qint64(1) << 30;
     for (auto _ : state) {
         test::TestStation server{1, kSecret, QStringLiteral("server"), 1};
         server.station.startConnection();
@@ -352,7 +354,7 @@ void BM_FloodFromTheClientsAddress(benchmark::State &state)
         const auto pumpFlood = [&](const std::function<bool()> &done, int ms) {
             QElapsedTimer t;
             t.start();
-            while (!done() && t.elapsed() < ms) {
+            while (!done() && t.elapsed() < ms && heapPeak < kGiveUp) {
                 flood.round();
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 heapPeak = std::max(heapPeak, test::heapBytesInUse() - heapBefore);

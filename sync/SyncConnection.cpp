@@ -356,6 +356,13 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         return false;
     }
     const std::optional<QByteArray> plain = openBlock(station_.handshakeKey(), h, sealed);
+    if (!plain && h.bef == BJ_CLIENT_HELLO) {
+        // A client with another pairing code: it learns so from our status,
+        // which it cannot open, before either side closes; its status would
+        // fail here all the same.
+        helloSeen_ = true;
+        return true;
+    }
     if (!plain) {
         // Another secret, or a forged block.
         if (side_ == Side::Client)

@@ -2,19 +2,25 @@
 // blocks (cutting alone, and the whole receive path of a connection),
 // blocks per second through one loopback connection, sealed and answered,
 // and changed records from the server's stores into the clients' stores
-// (the baseline) and from a client's into the server's, in the same run.
+// (the baseline) and from a client's into the server's, in the same run;
+// a flood of 2,000 connections from the clients' own address.
 #include "bench/BenchMain.h"
 #include "core/archive/Archive.h"
 #include "core/record/SyncMarks.h"
+#include "tests/support/HeapBytes.h"
+#include "tests/sync/JunkFlood.h"
 #include "tests/sync/SyncTestStations.h"
 #include "tests/sync/SyncWorld.h"
 
 #include "core/record/ListLink.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 using namespace orv;
 
@@ -311,5 +317,77 @@ BENCHMARK(BM_ChangedRecordsReachTheirPeers)
     ->Iterations(1);
 
 } // namespace
+
+// 2,000 connections from the clients' own address (the server has the
+// real limits: 256 places, 512 in line, a queue of 1,024), connecting
+// again whenever the server closes them. Argument 0: idle, and a client
+// restarts under the flood: "login_ms" until it is accepted and
+// "first_record_ms" until a record of the server reached it. Argument 1:
+// random bytes as fast as the server takes them for 20 s: "heap_peak_mb",
+// what the process's heap grew by at most, the flood itself holding none
+// (the flood stops once it reached 1 GB: the server holds without bound).
+void BM_FloodFromTheClientsAddress(benchmark::State &state)
+{
+    const bool junk = state.range(0) != 0;
+    constexpr int kFlood = 2000;
+    constexpr qint64 kGiveUp = qint64(1) << 30;
+    for (auto _ : state) {
+        test::TestStation server{1, kSecret, QStringLiteral("server"), 1};
+        server.station.startConnection();
+        const quint16 port = server.station.listeningPort();
+        {
+            test::TestStation first{2, kSecret, QStringLiteral("client"), 2};
+            first.aimAt(port);
+            first.station.startConnection();
+            if (!test::pumpUntil([&] { return first.station.connectedCount() == 1; })) {
+                state.SkipWithError("no connection");
+                return;
+            }
+        }
+        test::JunkFlood flood(port, kFlood, junk ? test::JunkFlood::Mode::Junk : test::JunkFlood::Mode::Idle);
+        const qint64 heapBefore = test::heapBytesInUse();
+        qint64 heapPeak = 0;
+        // The main timer's tick runs the station's deadlines.
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { server.station.timer(); });
+        tick.start(250);
+        const auto pumpFlood = [&](const std::function<bool()> &done, int ms) {
+            QElapsedTimer t;
+            t.start();
+            while (!done() && t.elapsed() < ms && heapPeak < kGiveUp) {
+                flood.round();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                heapPeak = std::max(heapPeak, test::heapBytesInUse() - heapBefore);
+            }
+            return done();
+        };
+        if (junk) {
+            pumpFlood([] { return false; }, 20000);
+            state.counters["heap_peak_mb"] = double(heapPeak) / (1 << 20);
+            state.counters["junk_mb"] = double(flood.sent()) / (1 << 20);
+            continue;
+        }
+        pumpFlood([] { return false; }, 5000); // places, line and queue are full
+        test::TestStation client{2, kSecret, QStringLiteral("client"), 3};
+        client.aimAt(port);
+        QElapsedTimer restart;
+        restart.start();
+        client.station.startConnection();
+        if (!pumpFlood([&] { return client.station.connectedCount() == 1; }, 60000)) {
+            state.SkipWithError("the client did not get in within 60 s");
+            return;
+        }
+        state.counters["login_ms"] = double(restart.elapsed());
+        SyncConnection *toClient = nullptr;
+        for (SyncConnection *c : server.station.connections())
+            if (c->statusOk())
+                toClient = c;
+        if (toClient)
+            toClient->sendBlock(0x30200, 0x01000001, 1, 2, 3, recordBytes(1), QString());
+        pumpFlood([&] { return !client.dispatcher.received.empty(); }, 60000);
+        state.counters["first_record_ms"] = double(restart.elapsed());
+    }
+}
+BENCHMARK(BM_FloodFromTheClientsAddress)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return bench::run<QCoreApplication>(argc, argv); }

@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 
 namespace orv {
@@ -39,6 +40,29 @@ bool hasClientPartner(const Dict &stationPrefs)
             return true;
     return false;
 }
+
+// Qt's server makes a socket for every connection it accepts and reads
+// into it as soon as it exists, also while the connection waits to be
+// taken (the line is full): without a bound there, a peer that sends
+// without pause fills memory before anything has looked at it. The socket
+// holds no more than a peer that has not proved itself may have buffered.
+class SyncListener final : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setReadBufferSize(SyncConnection::kUnprovenInputMax);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(int(descriptor));
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+};
 } // namespace
 
 ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
@@ -158,6 +182,20 @@ void ClSyncServer::journalSent(const SyncBlockHeader &header, QByteArrayView arc
     journal_.append(secret_, role(), header, archive);
 }
 
+void ClSyncServer::journalAnswered(qint64 peer, const SyncBlockHeader &answer)
+{
+    if (!journal_.isActive())
+        return;
+    journal_.append(secret_, peer, answer, {});
+    if (answeredFlushPending_)
+        return;
+    answeredFlushPending_ = true;
+    QTimer::singleShot(kGroupFlushMs, this, [this] {
+        answeredFlushPending_ = false;
+        makeReceivedDurable();
+    });
+}
+
 bool ClSyncServer::makeReceivedDurable()
 {
     QString error;
@@ -204,6 +242,12 @@ qint64 ClSyncServer::replayReceiveJournal()
     qint64 applied = 0;
     replaying_ = true;
     for (const ReceiveJournal::Entry &e : entries) {
+        if (isAnswerBef(e.header.bef)) {
+            // A peer's answer to a send: it settles the send again.
+            if (dispatcher_)
+                dispatcher_->replayRecord(*this, e.sender, e.header, Dict());
+            continue;
+        }
         const std::optional<Value> record = decodeArchive(e.archive);
         if (!record || record->toDict().isNull() || !dispatcher_)
             continue;
@@ -267,7 +311,7 @@ void ClSyncServer::startServer()
         return;
     protocolLog("Start SyncServer Port:%ld", qint64(port_));
     if (!server_) {
-        server_ = new QTcpServer(this);
+        server_ = new SyncListener(this);
         // Connections the server cannot take at once wait in the system's
         // queue, in their order, rather than being dropped.
         server_->setListenBacklogSize(kListenBacklog);
@@ -381,6 +425,7 @@ void ClSyncServer::timer()
         c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
     }
     deadlineLog_.flush(now);
+    SyncConnection::flushJunkLog();
     logRefusals();
     if (!line_.empty())
         serveLine();

@@ -105,6 +105,11 @@ public:
     // station is lost here by a stop before the next save. A start replays
     // it as its own change, marked again for its peers.
     void journalSent(const SyncBlockHeader &header, QByteArrayView archive);
+    // A peer's answer settled one of this station's sends (its own record or
+    // a relay): journalled, so that a start after a stop sends the record
+    // to that peer no more. Flushed with the next flush, at the latest
+    // kGroupFlushMs later.
+    void journalAnswered(qint64 peer, const SyncBlockHeader &answer);
     bool outputHeld() const { return holdOutput_; }
     // Everything journalled is on the disk; false (and said once) when it
     // could not be written: then nothing may be answered.
@@ -175,6 +180,18 @@ public:
         qsizetype inLine = kMaxInLine;
         qsizetype inLinePerStranger = kMaxInLinePerStranger;
     };
+    // A client sends a hello as its first block (SyncConnection.h): sealed
+    // under the firm's handshake key, from a clock within kHelloSeconds of
+    // ours, and never seen before. A connection with one, in line or just
+    // taken, gets its handshake at once and holds none of the places above
+    // (at most kMaxVouched such at a time). With a full line a newcomer
+    // takes the line's place of the longest waiting connection that has
+    // sent no hello within kHelloMs (a station sends it with its connect):
+    // a flood waits in the system's queue no longer than that, and the
+    // station behind it is seen.
+    static constexpr int kHelloMs = 250;
+    static constexpr int kHelloSeconds = 60;
+    static constexpr qsizetype kMaxVouched = 64;
     // Tests make the limits small.
     void setPlaceLimits(const PlaceLimits &limits) { limits_ = limits; }
     // Connections waiting in line for a place.
@@ -211,6 +228,17 @@ private:
     enum class PlaceResult { Place, AddressFull, KindFull };
     PlaceResult takePlaceFor(const QString &host);
     void admit(QTcpSocket *socket);
+    enum class Hello { NotYet, Valid, None };
+    // What the first bytes of a connection without a place show.
+    Hello readHello(QTcpSocket *socket);
+    void watchForHello(QTcpSocket *socket);
+    void helloArrived(QTcpSocket *socket);
+    // A connection with a hello gets its handshake now; false when too many
+    // such wait already.
+    bool admitVouched(QTcpSocket *socket);
+    // Refuses the connection of the line that gives way to a newcomer
+    // (givesWayInLine); false when there is none.
+    bool makeRoomInLine();
     // The line's connections get the places that freed, in their order.
     void serveLine();
     void serveLineSoon();
@@ -253,8 +281,14 @@ private:
         QTcpSocket *socket;
         QString host;
         quint64 sinceMs;
+        bool noHello = false; // its first bytes are not a hello
     };
+    QHash<QByteArray, quint64> helloNonces_; // of the hellos taken, with the time
     std::deque<InLine> line_;
+    // The longest waiting connection of the line that showed no hello in
+    // time (or is gone): a newcomer takes its place when the line is full.
+    std::deque<InLine>::iterator givesWayInLine();
+    bool lineHasRoom();
     bool lineServePending_ = false;
     QTimer *lineTimer_ = nullptr; // the next time a holder of a place has had its time
     bool acceptPaused_ = false;
@@ -262,6 +296,7 @@ private:
     QHash<qint64, Dict> passPartners_;
     QSet<SyncConnection *> awaitingFlush_;
     bool flushPending_ = false;
+    bool answeredFlushPending_ = false;
     QHash<QString, qint64> refused_; // by address, since the last refusal line
     quint64 refusedSinceMs_ = 0;
     bool refusalRun_ = false;

@@ -31,6 +31,11 @@ inline constexpr quint32 BJ_AKN = 1;
 inline constexpr quint32 BJ_PING = 16;
 inline constexpr quint32 BJ_SERVER_STATUS = 48;
 inline constexpr quint32 BJ_CLIENT_STATUS = 64;
+// A client's first block, sent as soon as it is connected, before the
+// server's status: sealed under the handshake key, it shows the server a
+// station of the firm among connections that wait for a place.
+inline constexpr quint32 BJ_CLIENT_HELLO = 80;
+inline constexpr qsizetype kHelloNonceBytes = 16;
 
 // What a record receiver returns; added to the data code it forms the answer.
 enum SyncResult : int {
@@ -45,7 +50,8 @@ enum SyncResult : int {
 inline bool isAnswerBef(quint32 bef) { return (bef & 0xF) != 0; }
 inline bool isStatusBef(quint32 bef)
 {
-    return bef == BJ_SERVER_STATUS || bef == BJ_CLIENT_STATUS || bef == BJ_CLIENT_STATUS + BJ_AKN;
+    return bef == BJ_SERVER_STATUS || bef == BJ_CLIENT_STATUS || bef == BJ_CLIENT_STATUS + BJ_AKN ||
+           bef == BJ_CLIENT_HELLO;
 }
 inline bool isPingBef(quint32 bef) { return bef == BJ_PING || bef == BJ_PING + BJ_AKN; }
 // The text of the result a block carries (bef & 7), for the receive log.

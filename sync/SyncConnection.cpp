@@ -25,8 +25,39 @@ namespace {
 
 // Bytes handed to the socket beyond which the output counts as full.
 constexpr qint64 kWriteWindow = 1 << 20;
-// Junk bytes logged one by one in a run of the program.
-int junkLogged = 0;
+// Junk bytes (before a start sequence) of all connections: the first ones
+// of every minute are logged one by one, the rest of the minute as one line
+// with their count, so that a flood leaves its trace at any time of a run
+// and the protocol stays small under it.
+struct JunkLog {
+    bool running = false;
+    quint64 sinceMs = 0;
+    int lines = 0;
+    qint64 unlogged = 0;
+};
+JunkLog &junkLog()
+{
+    static JunkLog log;
+    return log;
+}
+
+void logJunk(QByteArrayView junk)
+{
+    JunkLog &j = junkLog();
+    SyncConnection::flushJunkLog();
+    if (!j.running) {
+        j.running = true;
+        j.sinceMs = msTimer();
+    }
+    for (qsizetype i = 0; i < junk.size(); ++i) {
+        if (j.lines >= SyncConnection::kJunkLinesPerMinute) {
+            j.unlogged += junk.size() - i;
+            return;
+        }
+        protocolError("x(%X) != STARTFL1(AB)", qint64(quint8(junk[i])));
+        ++j.lines;
+    }
+}
 
 // Never destroyed: a station kept to the program's end closes its
 // connections after the statics are gone.
@@ -63,6 +94,7 @@ SyncConnection::SyncConnection(ClSyncServer &station, Side side, QTcpSocket *soc
     if (socket) {
         socket->setParent(this);
         socket->setReadBufferSize(std::min(kSyncReadMax, inputLimit()));
+        notePeer();
         connectSocket();
     }
 }
@@ -89,14 +121,27 @@ void SyncConnection::connectSocket()
         protocolError("Client %ld %@ %@", clientNo_, QStringLiteral("input"), socket_->errorString());
         socketGone(socket_->errorString());
     });
+    // A socket that waited for its place may hold bytes already: their
+    // signal went out before anyone listened, and a full socket takes in
+    // nothing more that would signal again.
+    if (socket_->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &SyncConnection::processInput, Qt::QueuedConnection);
+}
+
+void SyncConnection::notePeer()
+{
+    if (socket_ && peerHost_.isEmpty() && !socket_->peerAddress().isNull()) {
+        peerHost_ = socket_->peerAddress().toString();
+        peerPort_ = socket_->peerPort();
+    }
 }
 
 QString SyncConnection::peerAddress() const
 {
-    return socket_ ? socket_->peerAddress().toString() + u':' + QString::number(socket_->peerPort()) : QString();
+    return peerHost_.isEmpty() ? QString() : peerHost_ + u':' + QString::number(peerPort_);
 }
 
-QString SyncConnection::peerHost() const { return socket_ ? socket_->peerAddress().toString() : QString(); }
+QString SyncConnection::peerHost() const { return peerHost_; }
 
 void SyncConnection::open()
 {
@@ -105,15 +150,34 @@ void SyncConnection::open()
     isOpen_ = true;
     statusOk_ = false;
     openedMs_ = msTimer();
+    notePeer(); // a client's connection has its peer from here
     syncCountsChanged = true;
     if (side_ == Side::Server) {
         ownChallenge_ = randomBytes(kSyncChallengeBytes);
         sendBlock(BJ_SERVER_STATUS, 0, 0, toHeaderTime(station_.now()), 0, makeStatusData(station_, ownChallenge_, {}),
                   QStringLiteral("Send Server Status"));
+    } else {
+        // At once, not after the server's status: a server that has more
+        // connections than places sees by it that a station of the firm
+        // waits, and lets it in before the others.
+        sendBlock(BJ_CLIENT_HELLO, 0, 0, toHeaderTime(station_.now()), 0, randomBytes(kHelloNonceBytes),
+                  QStringLiteral("Send Client Hello"));
     }
 }
 
 // --- Reading --------------------------------------------------------------
+
+void SyncConnection::flushJunkLog()
+{
+    JunkLog &j = junkLog();
+    const quint64 now = msTimer();
+    if (!j.running || now - j.sinceMs < quint64(kJunkLogSeconds) * 1000)
+        return;
+    if (j.unlogged > 0)
+        protocolError("Sync: %ld weitere Bytes ohne Blockanfang in %ld s übersprungen", j.unlogged,
+                      qint64((now - j.sinceMs) / 1000));
+    j = JunkLog{};
+}
 
 qsizetype SyncConnection::inputLimit() const
 {
@@ -214,8 +278,8 @@ void SyncConnection::parseCommandsInBuffer()
     qsizetype consumed = 0;
     while (isOpen_ && consumed < input_.size()) {
         const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));
-        for (qsizetype i = 0; i < cut.skipped && junkLogged < 99; ++i, ++junkLogged)
-            protocolError("x(%X) != STARTFL1(AB)", qint64(quint8(input_[consumed + i])));
+        if (cut.skipped > 0)
+            logJunk(QByteArrayView(input_).sliced(consumed, cut.skipped));
         consumed += cut.consumed;
         if (cut.kind == CutBlock::NeedMore)
             break;
@@ -283,6 +347,7 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
     }
 
     const bool expected =
+        (side_ == Side::Server && stage_ == Stage::AwaitClientStatus && h.bef == BJ_CLIENT_HELLO && !helloSeen_) ||
         (side_ == Side::Server && stage_ == Stage::AwaitClientStatus && h.bef == BJ_CLIENT_STATUS) ||
         (side_ == Side::Client && stage_ == Stage::AwaitServerStatus && h.bef == BJ_SERVER_STATUS) ||
         (side_ == Side::Client && stage_ == Stage::AwaitServerAck && h.bef == BJ_CLIENT_STATUS + BJ_AKN);
@@ -291,6 +356,13 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         return false;
     }
     const std::optional<QByteArray> plain = openBlock(station_.handshakeKey(), h, sealed);
+    if (!plain && h.bef == BJ_CLIENT_HELLO) {
+        // A client with another pairing code: it learns so from our status,
+        // which it cannot open, before either side closes; its status would
+        // fail here all the same.
+        helloSeen_ = true;
+        return true;
+    }
     if (!plain) {
         // Another secret, or a forged block.
         if (side_ == Side::Client)
@@ -300,6 +372,11 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
                               true);
         protocolFault(QStringLiteral("Status nicht authentisch"));
         return false;
+    }
+    if (h.bef == BJ_CLIENT_HELLO) {
+        // It did its work in the line; the handshake proves the rest.
+        helloSeen_ = true;
+        return true;
     }
     const std::optional<PeerStatus> status = readStatus(*plain);
     if (!status || status->challenge.size() != kSyncChallengeBytes) {

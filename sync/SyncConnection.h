@@ -76,6 +76,8 @@ public:
     const QString &clientName() const { return clientName_; }
     qint64 clientNo() const { return clientNo_; }
     qint64 syncId() const { return syncId_; }
+    // The peer's address and port as the connection began: they stay
+    // known after the peer went, for the lines that name it.
     QString peerAddress() const;
     // The peer's host address alone, as text (empty without a socket).
     QString peerHost() const;
@@ -87,6 +89,16 @@ public:
     // status block is a few hundred bytes, so a stranger cannot make the
     // station hold megabytes for it.
     static constexpr qsizetype kUnprovenInputMax = 16 * 1024;
+    // Junk bytes logged one by one per minute, over all connections; the
+    // rest of a minute goes into one line with its count (flushJunkLog,
+    // from the station's timer, once the minute is over).
+    static constexpr int kJunkLinesPerMinute = 20;
+    static constexpr int kJunkLogSeconds = 60;
+    static void flushJunkLog();
+    // The peer showed the firm's secret before it had a place (a client's
+    // hello): it holds none of the places of unproven peers.
+    bool vouched() const { return vouched_; }
+    void setVouched() { vouched_ = true; }
     // The station's clock when the peer was accepted on this connection: a
     // send from before it was made on an earlier connection, whose answer
     // can no longer come.
@@ -96,6 +108,7 @@ private:
     enum class Stage { AwaitServerStatus, AwaitServerAck, AwaitClientStatus, Accepted, Closed };
 
     void connectSocket();
+    void notePeer();
     void socketGone(const QString &why);
     void setPeer(const struct PeerStatus &peer);
     void deriveSessionKeys();
@@ -126,10 +139,14 @@ private:
     bool pendingClose_ = false;
     bool parsing_ = false;
     bool heardFrom_ = false;
+    bool helloSeen_ = false;
+    bool vouched_ = false;
     qint64 noSpaceMsec_ = 0;
     quint64 openedMs_ = 0;
     Seconds1904 acceptedAt_ = 0;
     QString pendingCloseWhy_;
+    QString peerHost_;
+    quint16 peerPort_ = 0;
     QByteArray input_, output_;
     std::vector<SyncBlockHeader> heldAnswers_; // the answer's code in `bef`
 

@@ -5,31 +5,57 @@
 #include "core/log/Protocol.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
+#include "sync/SyncCrypto.h"
 
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 namespace orv {
 
 namespace {
-bool unproven(const SyncConnection *c) { return !c->statusOk() && c->side() == SyncConnection::Side::Server; }
+bool unproven(const SyncConnection *c)
+{
+    return !c->statusOk() && c->side() == SyncConnection::Side::Server && !c->vouched();
+}
 } // namespace
 
 void ClSyncServer::acceptPending()
 {
     if (!server_)
         return;
-    while (qsizetype(line_.size()) < limits_.inLine) {
+    while (lineHasRoom()) {
+        if (qsizetype(line_.size()) >= limits_.inLine) {
+            // Accepting goes on: the next newcomer takes a place in line.
+            if (!server_->hasPendingConnections()) {
+                serveLine();
+                return;
+            }
+            makeRoomInLine();
+        }
         QTcpSocket *socket = server_->nextPendingConnection();
         if (!socket) {
             serveLine();
             return;
         }
+        // A peer that reset its connection while it waited in the system's
+        // queue has no address any more: it is gone, not refused.
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->peerAddress().isNull()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Nothing is read for it before it has a place, but its first
+        // bytes are looked at: a station's hello takes it past the line.
         const QString host = socket->peerAddress().toString();
+        const Hello hello = readHello(socket);
+        if (hello == Hello::Valid && admitVouched(socket))
+            continue;
         if (!knownHosts_.contains(host)) {
             const auto fromHost =
                 std::count_if(line_.begin(), line_.end(), [&](const InLine &w) { return w.host == host; });
@@ -38,9 +64,9 @@ void ClSyncServer::acceptPending()
                 continue;
             }
         }
-        // Nothing is read for it before it has a place.
-        socket->setReadBufferSize(SyncConnection::kUnprovenInputMax);
-        line_.push_back({socket, host, msTimer()});
+        line_.push_back({socket, host, msTimer(), hello == Hello::None});
+        if (hello == Hello::NotYet)
+            watchForHello(socket);
     }
     // A full line: the rest waits in the listening socket's queue.
     if (!acceptPaused_) {
@@ -90,8 +116,108 @@ ClSyncServer::PlaceResult ClSyncServer::takePlaceFor(const QString &host)
     return PlaceResult::Place;
 }
 
+ClSyncServer::Hello ClSyncServer::readHello(QTcpSocket *socket)
+{
+    constexpr qsizetype kHelloSize = kSyncHeaderSize + kSealOverhead + kHelloNonceBytes;
+    const QByteArray head = socket->peek(kHelloSize);
+    const QByteArray start = encodeHeader(SyncBlockHeader{}).left(4);
+    if (!start.startsWith(head.left(4)))
+        return Hello::None;
+    SyncBlockHeader h;
+    if (head.size() >= kSyncHeaderSize) {
+        h = decodeHeader(head);
+        if (h.bef != BJ_CLIENT_HELLO || qsizetype(h.len) != kHelloSize - kSyncHeaderSize)
+            return Hello::None;
+    }
+    if (head.size() < kHelloSize)
+        return Hello::NotYet;
+    const QByteArrayView sealed = QByteArrayView(head).sliced(kSyncHeaderSize);
+    const bool fresh = std::abs(headerTimeDiff(h.sendtime, toHeaderTime(now()))) <= kHelloSeconds;
+    if (payloadChecksum(sealed) != h.checksum || !fresh)
+        return Hello::None;
+    const std::optional<QByteArray> nonce = openBlock(handshakeKey_, h, sealed);
+    if (!nonce)
+        return Hello::None;
+    // A hello counts once: one seen on the wire and sent again gets nobody
+    // past the line.
+    const quint64 nowMs = msTimer();
+    for (auto it = helloNonces_.begin(); it != helloNonces_.end();)
+        it = nowMs - *it > quint64(2 * kHelloSeconds) * 1000 ? helloNonces_.erase(it) : std::next(it);
+    if (helloNonces_.contains(*nonce))
+        return Hello::None;
+    helloNonces_.insert(*nonce, nowMs);
+    return Hello::Valid;
+}
+
+void ClSyncServer::watchForHello(QTcpSocket *socket)
+{
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { helloArrived(socket); });
+}
+
+void ClSyncServer::helloArrived(QTcpSocket *socket)
+{
+    const auto at = std::find_if(line_.begin(), line_.end(), [&](const InLine &w) { return w.socket == socket; });
+    if (at == line_.end())
+        return;
+    const Hello hello = readHello(socket);
+    if (hello == Hello::NotYet)
+        return;
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    if (hello == Hello::None) {
+        at->noHello = true;
+        return;
+    }
+    if (!admitVouched(socket))
+        return; // it waits in line as before
+    line_.erase(std::find_if(line_.begin(), line_.end(), [&](const InLine &w) { return w.socket == socket; }));
+    serveLineSoon();
+}
+
+bool ClSyncServer::admitVouched(QTcpSocket *socket)
+{
+    const auto vouched = std::count_if(connections_.begin(), connections_.end(),
+                                       [](const SyncConnection *c) { return c->vouched() && !c->statusOk(); });
+    if (vouched >= kMaxVouched)
+        return false;
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    SyncConnection *c = addConnection(true, socket);
+    c->setVouched();
+    protocolLog("SyncServer start connection %@ (Hello)", c->peerAddress());
+    c->open();
+    return true;
+}
+
+std::deque<ClSyncServer::InLine>::iterator ClSyncServer::givesWayInLine()
+{
+    const quint64 now = msTimer();
+    return std::find_if(line_.begin(), line_.end(), [&](const InLine &w) {
+        return w.noHello || now - w.sinceMs >= quint64(kHelloMs) ||
+               w.socket->state() != QAbstractSocket::ConnectedState;
+    });
+}
+
+bool ClSyncServer::lineHasRoom() { return qsizetype(line_.size()) < limits_.inLine || givesWayInLine() != line_.end(); }
+
+bool ClSyncServer::makeRoomInLine()
+{
+    const auto at = givesWayInLine();
+    if (at == line_.end())
+        return false;
+    QTcpSocket *socket = at->socket;
+    const QString host = at->host;
+    const bool gone = socket->state() != QAbstractSocket::ConnectedState;
+    line_.erase(at);
+    if (gone) {
+        socket->deleteLater();
+        return true;
+    }
+    refuse(socket, host);
+    return true;
+}
+
 void ClSyncServer::admit(QTcpSocket *socket)
 {
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     SyncConnection *c = addConnection(true, socket);
     protocolLog("SyncServer start connection %@", c->peerAddress());
     c->open();
@@ -135,7 +261,7 @@ void ClSyncServer::serveLine()
         it = line_.erase(it);
         admit(socket);
     }
-    if (acceptPaused_ && server_ && qsizetype(line_.size()) < limits_.inLine) {
+    if (acceptPaused_ && server_ && lineHasRoom()) {
         acceptPaused_ = false;
         server_->resumeAccepting();
         // What the server took before the pause has no signal of its own.
@@ -148,6 +274,9 @@ void ClSyncServer::serveLine()
     for (const SyncConnection *c : connections_)
         if (unproven(c))
             next = std::min(next, c->openedMs() + quint64(limits_.answerMs));
+    // A paused accept goes on when the line's first has had its time for a hello.
+    if (acceptPaused_)
+        next = std::min(next, line_.front().sinceMs + quint64(kHelloMs));
     if (!lineTimer_) {
         lineTimer_ = new QTimer(this);
         lineTimer_->setSingleShot(true);
@@ -176,7 +305,8 @@ void ClSyncServer::closeLine()
     line_.clear();
     if (lineTimer_)
         lineTimer_->stop();
-    if (acceptPaused_ && server_)
+    // A closed server has nothing to resume (Qt would crash on it).
+    if (acceptPaused_ && server_ && server_->isListening())
         server_->resumeAccepting();
     acceptPaused_ = false;
 }

@@ -64,9 +64,23 @@ int settleAnswer(const SyncReceipt &r, const Dict &local)
     // Every answer is traffic from the partner: while it keeps answering, it
     // is working through what it was sent (in the order sent), and a send
     // it has not got to yet is not repeated.
-    setLastSyncTime(r.sender);
-    if ((r.header.bef & 0xF) == BJ_AKN && local && r.header.changetime == headerChangeTime(local))
-        markSent(r.station, local, r.sender, fromHeaderTime(r.header.sendtime, r.station.now()), false);
+    //
+    // An answer that settles a send is journalled: a stop before the next
+    // save would else send the record again at the next start (the journal
+    // holds the send), and the peer would take it in and pass it on again.
+    if (!r.station.replaying())
+        setLastSyncTime(r.sender);
+    if ((r.header.bef & 0xF) != BJ_AKN || !local || r.header.changetime != headerChangeTime(local))
+        return SyncNoAnswer;
+    const Seconds1904 sendtime = fromHeaderTime(r.header.sendtime, r.station.now());
+    if (r.station.replaying()) {
+        // The saved record still waits for this answer, or the replay of the
+        // send marked it again for the peer.
+        if (!markSent(r.station, local, r.sender, sendtime, false))
+            markTakenIn(r.station, local, r.sender);
+    } else if (markSent(r.station, local, r.sender, sendtime, false)) {
+        r.station.journalAnswered(r.sender, r.header);
+    }
     return SyncNoAnswer;
 }
 

@@ -237,7 +237,7 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
 
 quint32 headerChangeTime(const Dict &record) { return toHeaderTime(changeSeconds(record)); }
 
-void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent)
+bool markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent)
 {
     g.lastSyncActivity = nowSeconds();
     if (sent) {
@@ -258,7 +258,7 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
     if (sent) {
         if (found) {
             setDicObject(found, kSyncTime, Value(qint64(sendtime)));
-            return;
+            return false;
         }
         if (sends.isNull()) {
             sends = Array::make();
@@ -271,11 +271,11 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
         if (partner)
             addDicLong(partner, kUnsyncTO, 1);
         syncCountsChanged = true;
-        return;
+        return false;
     }
     // An answer: only to the latest send (the record may have gone again since).
     if (!found || toHeaderTime(dicLongLong(found, kSyncTime)) != toHeaderTime(sendtime))
-        return;
+        return false;
     sends.removeAt(at);
     if (sends.count() == 0)
         record.remove(synckey::kSyncArray);
@@ -284,6 +284,22 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
         record.remove(QStringLiteral("SyncOverwrote"));
     decrementNotBelowZero(partner, kUnsyncTO);
     syncCountsChanged = true;
+    return true;
+}
+
+bool markTakenIn(ClSyncServer &station, const Dict &record, qint64 clientNo)
+{
+    const IndexSet pending = dicObject(record, synckey::kChangeSet).toIndexSet();
+    if (!pending || clientNo < 0 || !pending.contains(quint64(clientNo)))
+        return false;
+    pending.remove(quint64(clientNo));
+    if (pending.count() == 0) {
+        record.remove(synckey::kChangeSet);
+        record.remove(faktkey::kSyncAlways);
+    }
+    decrementNotBelowZero(syncPartner(station.preferences(), clientNo), kUnsync);
+    syncCountsChanged = true;
+    return true;
 }
 
 qint64 recountChanged(const Dict &stationPrefs, const Dict &record, bool second)

@@ -39,8 +39,15 @@ bool sendDue(ClSyncServer &station, const Dict &record);
 // The record's "ChangeTime" as the header of its block carries it.
 quint32 headerChangeTime(const Dict &record);
 
-// Notes a send (sent) or an acknowledgement of the send at `sendtime`.
-void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent);
+// Notes a send (sent) or an acknowledgement of the send at `sendtime`;
+// true when an acknowledgement settled the send.
+bool markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent);
+
+// A replayed answer of a peer to a send made before a stop: the peer has
+// the version the record holds, so the record's mark for it goes (the
+// replay of the record itself marked it again for every peer). True when
+// there was one.
+bool markTakenIn(ClSyncServer &station, const Dict &record, qint64 clientNo);
 
 // Counts the record's pending change and unanswered sends into the
 // partners' "Unsync" and "AnzUnsyncTO" ("AnzUnsyncTO2" with second); the

@@ -4,6 +4,7 @@
 
 #include "core/archive/Archive.h"
 #include "core/net/SyncPause.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,33 @@ TEST_F(SyncConnectionTest, ChunkingsJunkAndDamage)
     EXPECT_EQ(client.dispatcher.received.size(), 3u);
 }
 
+// Junk is logged byte by byte only at the start of each minute: a flood
+// leaves a bounded trace, and a later flood leaves its own.
+TEST_F(SyncConnectionTest, JunkIsLoggedInBoundedLinesEveryMinute)
+{
+    FakeClock clock;
+    clock.advanceSeconds(SyncConnection::kJunkLogSeconds + 1); // what other cases logged is over
+    SyncConnection::flushJunkLog();
+    const QByteArray junk(1000, 'x');
+    for (int flood = 0; flood < 3; ++flood) {
+        ProtocolCapture log;
+        const auto junkLines = [&] {
+            return log.entries(ProtocolKind::Error).filter(QStringLiteral("STARTFL1")).size();
+        };
+        // A new peer each time: the station's timer closes the one before.
+        SyncConnection *peer = server.station.addConnection(true, nullptr);
+        peer->open();
+        for (int i = 0; i < 5; ++i)
+            peer->receiveBytes(junk);
+        EXPECT_EQ(junkLines(), SyncConnection::kJunkLinesPerMinute) << "flood " << flood;
+        clock.advanceSeconds(SyncConnection::kJunkLogSeconds + 1);
+        server.station.timer();
+        EXPECT_TRUE(log.contains(QStringLiteral("%1 weitere Bytes ohne Blockanfang")
+                                     .arg(5 * junk.size() - SyncConnection::kJunkLinesPerMinute)))
+            << log.all().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(SyncConnectionTest, UntrustworthyInputClosesTheConnectionAndAppliesNothing)
 {
     struct Case {
@@ -187,6 +215,7 @@ TEST_F(SyncConnectionTest, DataBeforeTheHandshakeIsNotAnsweredButClosed)
     h.bef = 0x30200;
     const QByteArray forged =
         sealBlock(server.station.handshakeKey(), randomBytes(kSealNonceBytes), h, record(QStringLiteral("X")));
+    c->takeOutput(); // its hello, sent as it connected
     c->receiveBytes(forged);
     EXPECT_TRUE(client.dispatcher.received.empty());
     EXPECT_TRUE(c->takeOutput().isEmpty()) << "not answered";

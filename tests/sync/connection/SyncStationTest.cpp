@@ -6,11 +6,17 @@
 #include "core/log/MessageList.h"
 #include "core/net/SyncPause.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/ProtocolCapture.h"
+#include "tests/sync/JunkFlood.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 
 using namespace orv;
@@ -339,8 +345,8 @@ TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
 
 // Far more connections from the client's own address than it has places,
 // opened again as soon as the server closes them: the client, restarting,
-// waits its turn in line and gets in with its first try; no holder's place
-// went before it had its time to answer.
+// gets in with its first try, its hello taking it past the line; no
+// holder's place went before it had its time to answer.
 TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestartingClientOut)
 {
     ClSyncServer::PlaceLimits limits;
@@ -361,7 +367,6 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
     } cases[] = {{"idle", QByteArray()}, {"half-done handshakes", halfStatus}};
     constexpr int kFlood = 120;
     for (const Case &k : cases) {
-        int reopened = 0;
         std::vector<std::unique_ptr<QTcpSocket>> flood;
         for (int i = 0; i < kFlood; ++i) {
             auto s = std::make_unique<QTcpSocket>();
@@ -370,8 +375,7 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
                 if (!k.says.isEmpty())
                     raw->write(k.says);
             });
-            QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, &reopened, this] {
-                ++reopened;
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, this] {
                 QMetaObject::invokeMethod(
                     raw, [raw, this] { raw->connectToHost(QHostAddress::LocalHost, port); }, Qt::QueuedConnection);
             });
@@ -379,6 +383,7 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
             flood.push_back(std::move(s));
         }
         pumpUntil([] { return false; }, 300);
+        EXPECT_GT(server.station.inLineCount(), 0) << k.name << ": the flood holds every place and waits in line";
         TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203};
         client.aimAt(port);
         client.station.startConnection();
@@ -390,7 +395,6 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
             },
             10000);
         EXPECT_TRUE(in) << k.name << ": the client got no place within 10 s";
-        EXPECT_GT(reopened, kFlood / 2) << k.name << ": the flood went on meanwhile";
         EXPECT_LE(mostWaiting, limits.known + 1) << k.name;
         for (auto &s : flood)
             s->disconnect();
@@ -400,6 +404,151 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
             return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0;
         })) << k.name;
     }
+}
+
+// Random bytes from the clients' own address, on more connections than the
+// server has places and room in its line for, as fast as the server takes
+// them: whatever a connection that has not proved itself sends, the server
+// holds no more than a small fixed amount for it.
+TEST_F(SyncStationTest, JunkFromTheClientsOwnAddressCostsTheServerLittleMemory)
+{
+    ClSyncServer::PlaceLimits limits;
+    limits.known = 4;
+    limits.inLine = 4;
+    server.station.setPlaceLimits(limits);
+    {
+        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+        first.aimAt(port);
+        first.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    constexpr qint64 kBound = 16 << 20;   // 40 connections at 16 KB each are far below it
+    constexpr qint64 kGiveUp = 256 << 20; // the flood stops here: the server was not bounded
+    const qint64 before = heapBytesInUse();
+    qint64 peak = 0;
+    {
+        JunkFlood flood(port, 40);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && peak < kGiveUp) {
+            flood.round();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            peak = std::max(peak, heapBytesInUse() - before);
+        }
+        EXPECT_GT(flood.sent(), 4 << 20) << "the flood went on";
+        EXPECT_GT(flood.reconnects(), 0) << "the server closed junk senders";
+    }
+    EXPECT_LT(peak, kBound) << "the server's heap grew by " << peak / 1024 << " KB under the junk";
+    // Once the flood ends, the server lets go of every junk sender, also of
+    // those whose bytes filled their socket while they waited in line.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0; }, 10000));
+}
+
+// Peers that connected and reset their connection while it waited in the
+// system's queue (the line was full) have no address any more when the
+// server takes them: they are gone, not refused, and no refusal line names
+// an empty address.
+TEST_F(SyncStationTest, PeersGoneBeforeTheServerTookThemAreNotCountedAsRefusedWithoutAnAddress)
+{
+    FakeClock clock;
+    ProtocolCapture log;
+    ClSyncServer::PlaceLimits limits;
+    limits.strangers = 1;
+    limits.perStranger = 1;
+    limits.inLine = 4;
+    limits.inLinePerStranger = 1;
+    server.station.setPlaceLimits(limits);
+    // One holds the place, four fill the line.
+    std::vector<std::unique_ptr<QTcpSocket>> early;
+    for (int i = 0; i < 5; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i)));
+        s->connectToHost(QHostAddress::LocalHost, port);
+        early.push_back(std::move(s));
+        pumpUntil([] { return false; }, 20);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.inLineCount() == 4; }));
+    // These wait in the system's queue, then reset their connection.
+    std::vector<int> gone;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to), 0);
+        gone.push_back(fd);
+    }
+    pumpUntil([] { return false; }, 100);
+    for (const int fd : gone) {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
+    early.clear();
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0;
+    }));
+    clock.advanceSeconds(ClSyncServer::kRefusalLogSeconds + 1);
+    server.station.timer();
+    for (const QString &line : log.entries(ProtocolKind::Error).filter(QStringLiteral("abgewiesen")))
+        EXPECT_FALSE(line.contains(QStringLiteral(",  abgewiesen")) || line.contains(QStringLiteral(": (")) ||
+                     line.contains(QStringLiteral(",  (")))
+            << line.toStdString();
+}
+
+// A flood of idle connections from the client's own address, far beyond
+// its places and the line, fills the system's queue too, and no place
+// changes hands while the test runs: the restarting client's hello takes it
+// past all of them, and its first record follows. (How soon, under a flood
+// of the real size, the sync bench measures.)
+TEST_F(SyncStationTest, ARestartingClientIsInPastTheLineUnderAFloodFromItsOwnAddress)
+{
+    ClSyncServer::PlaceLimits limits;
+    limits.known = 40;
+    limits.inLine = 80;
+    limits.answerMs = 600000;
+    server.station.setPlaceLimits(limits);
+    {
+        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+        first.aimAt(port);
+        first.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    JunkFlood flood(port, 400, JunkFlood::Mode::Idle);
+    const auto pumpFlood = [&](const std::function<bool()> &done, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            flood.round();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    };
+    pumpFlood([] { return false; }, 1500);
+    EXPECT_EQ(server.station.inLineCount(), limits.inLine) << "the flood fills the line";
+
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpFlood([&] { return connected(client, 1); }, 15000)) << "the client is not in";
+    SyncConnection *toClient = nullptr;
+    for (SyncConnection *c : server.station.connections())
+        if (c->statusOk())
+            toClient = c;
+    ASSERT_TRUE(toClient);
+    Dict rec = Dict::make();
+    setDicStr(rec, QStringLiteral("Name"), QStringLiteral("Meier"));
+    ASSERT_EQ(toClient->sendBlock(0x30200, 0x01000001, 5, 6, 7, encodeArchive(Value(rec)), QStringLiteral("Person")),
+              0);
+    EXPECT_TRUE(pumpFlood([&] { return !client.dispatcher.received.empty(); }, 15000)) << "no record";
+    EXPECT_GT(flood.reconnects(), 0) << "the flood went on";
+    EXPECT_EQ(server.station.inLineCount(), limits.inLine) << "the flood still waits in line";
 }
 
 TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)

@@ -193,6 +193,125 @@ TEST(ReceiveJournal, AReplayNeverPutsAnOlderVersionOverALaterLocalChange)
     EXPECT_EQ(dicString(dic4Link(ClPerson::adr4c()->data(), link), QStringLiteral("Name")), QStringLiteral("Schulze"));
 }
 
+// ---- Nothing answered goes again after a stop ------------------------------
+
+namespace {
+
+bool allSettled(WorldStation &w)
+{
+    const WorldScope in(w.world);
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        if (hasSyncData(v.toDict()))
+            return false;
+    return true;
+}
+
+qsizetype personCount(WorldStation &w)
+{
+    const WorldScope in(w.world);
+    return ClPerson::adr4c()->data().count();
+}
+
+qsizetype dataBlocksReceived(const WorldStation &w)
+{
+    return std::count_if(w.dispatcher.codes.begin(), w.dispatcher.codes.end(),
+                         [](quint32 bef) { return !isAnswerBef(bef); });
+}
+
+// The preferences a station had on the disk: its partners are known to the
+// next run.
+void takePreferences(WorldStation &to, const WorldStation &from)
+{
+    const Dict saved = decodeArchive(encodeArchive(Value(from.world.prefs)))->toDict();
+    for (const QString &key : saved.keys())
+        to.world.prefs.insert(key, saved.value(key));
+}
+
+} // namespace
+
+// A server and two clients; the server and client C make records, the
+// server passes C's on to B, and every send is answered. Then one station's
+// program stops without a save and starts again from its old files and its
+// journal: no record goes over the network again.
+TEST(ReceiveJournal, WhatThePeersAnsweredIsNotSentAgainAfterAStopWithoutSave)
+{
+    constexpr int kRecords = 20;
+    for (const bool serverStops : {false, true}) {
+        const char *name = serverStops ? "server stopped" : "client stopped";
+        QTemporaryDir dir;
+        const auto journal = [&](const char *who) { return dir.filePath(QString::fromUtf8(who)); };
+        auto server = std::make_unique<WorldStation>(1, QStringLiteral("chef@server"), 0x101);
+        auto c = std::make_unique<WorldStation>(2, QStringLiteral("anna@kasse"), 0x202);
+        auto b = std::make_unique<WorldStation>(3, QStringLiteral("bernd@lager"), 0x303);
+        server->station.setReceiveJournalPath(journal("server"));
+        c->station.setReceiveJournalPath(journal("c"));
+        b->station.setReceiveJournalPath(journal("b"));
+        const auto connectClients = [&] {
+            server->station.startConnection();
+            for (WorldStation *client : {c.get(), b.get()}) {
+                client->aimAt(server->station.listeningPort());
+                client->station.startConnection();
+            }
+            return pumpUntil([&] {
+                return server->station.connectedCount() == 2 && c->station.connectedCount() == 1 &&
+                       b->station.connectedCount() == 1;
+            });
+        };
+        ASSERT_TRUE(connectClients()) << name;
+        for (WorldStation *maker : {server.get(), c.get()}) {
+            const WorldScope in(maker->world);
+            for (int i = 0; i < kRecords; ++i) {
+                const Dict made = ClPerson::adr4c()->addListEntry(Dict(), true);
+                setDicStr(made, QStringLiteral("Name"), QStringLiteral("Meier %1").arg(i));
+                markChanged(made, 0);
+            }
+        }
+        const auto passes = [&] {
+            for (WorldStation *w : {server.get(), c.get(), b.get()})
+                w->pass();
+        };
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                passes();
+                return personCount(*b) == 2 * kRecords && allSettled(*server) && allSettled(*c) &&
+                       allSettled(*b);
+            },
+            20000))
+            << name;
+        pumpUntil([] { return false; }, 200); // the last answers' journal flush
+
+        // The stop: nothing is saved, the next run has its old (empty) files.
+        std::unique_ptr<WorldStation> &stopped = serverStops ? server : c;
+        auto again = std::make_unique<WorldStation>(serverStops ? 1 : 2, stopped->station.name(), 0x404);
+        takePreferences(*again, *stopped);
+        again->station.setReceiveJournalPath(journal(serverStops ? "server" : "c"));
+        stopped.reset();
+        ASSERT_TRUE(pumpUntil([&] {
+            return (!server || server->station.openConnectionCount() == 0) && c->station.openConnectionCount() == 0;
+        }) || !serverStops) << name;
+        stopped = std::move(again);
+        stopped->station.replayReceiveJournal();
+        EXPECT_EQ(personCount(*stopped), 2 * kRecords) << name << ": the records outlived the stop";
+        for (WorldStation *w : {server.get(), c.get(), b.get()})
+            w->dispatcher.codes.clear();
+        if (serverStops) {
+            ASSERT_TRUE(connectClients()) << name;
+        } else {
+            stopped->aimAt(server->station.listeningPort());
+            stopped->station.startConnection();
+            ASSERT_TRUE(pumpUntil([&] { return server->station.connectedCount() == 2; })) << name;
+        }
+        pumpUntil(
+            [&] {
+                passes();
+                return false;
+            },
+            1500);
+        EXPECT_EQ(dataBlocksReceived(*server) + dataBlocksReceived(*c) + dataBlocksReceived(*b), 0) << name;
+        EXPECT_TRUE(allSettled(*server) && allSettled(*c) && allSettled(*b)) << name;
+    }
+}
+
 // ---- The receiver killed in the middle of a pass --------------------------
 
 namespace {

@@ -13,10 +13,12 @@
 // marks the record "OpenDialog" and registers the editor (EditorRegistry).
 //
 // A stop by the system (nobody there to answer) closes the dialog the way
-// that keeps what was typed: keepAsItStands takes it as OK takes it (OK's
-// checks hold; its questions are answered as cancelled) and, where OK
+// that keeps what was typed: keepAsItStands first does what the person's
+// last key would have done (an edit open in a cell committed, a typed
+// number checked), then takes the input as OK takes it (OK's checks hold;
+// its questions are answered as cancelled) and, where a number or OK
 // refuses it, keeps it as a recovery copy with the reason, which the next
-// start offers. A dialog that only chooses the parameters of an action says
+// start offers; the record keeps its old values then. A dialog that only chooses the parameters of an action says
 // so with StopKeeping::DropParameters; one whose OK starts something that
 // does not fit a stop (a mail, a call) with StopKeeping::RecoveryCopy.
 

@@ -1,10 +1,5 @@
 #include "framework/ui/ClMyWindow.h"
 
-#include "core/boxes/Boxes.h"
-#include "core/log/Protocol.h"
-#include "core/ui/PendingInput.h"
-#include "output/RecoveryCopies.h"
-
 #include <QCloseEvent>
 #include <QShortcut>
 
@@ -24,27 +19,10 @@ void ClMyWindow::closeOnEscape()
 
 void ClMyWindow::closeEvent(QCloseEvent *event)
 {
-    if (boxesDismissed())
-        keepOpenCellEdits();
     if (windowShouldClose())
         event->accept();
     else
         event->ignore();
-}
-
-void ClMyWindow::keepOpenCellEdits()
-{
-    const QList<RefusedInput> refused = commitOpenCellEdits(this);
-    if (refused.isEmpty())
-        return;
-    const QString title = windowTitle();
-    const QString reason = refusedReason(refused);
-    if (const std::optional<QString> copy = writeInputRecoveryCopy(title, reason, withRefusedTexts({}, refused)))
-        protocolError("Beenden auf Anforderung des Systems: die Eingaben in \"%@\" (%@) sind als \"%@\" aufbewahrt",
-                      title, reason, *copy);
-    else
-        protocolError("Beenden auf Anforderung des Systems: die Eingaben in \"%@\" (%@) gehen verloren", title,
-                      reason);
 }
 
 } // namespace orv

@@ -3,8 +3,6 @@
 // and the other program windows. A window asks windowShouldClose before it
 // closes; the base always agrees. A window that is looked at and put away
 // (a preview, a picker, a print window) closes on Escape, as a dialog does.
-// A stop by the system takes a cell still being typed into as Return takes
-// it; a text its table refuses is kept as a recovery copy.
 
 #include <QMainWindow>
 
@@ -20,8 +18,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // At a stop: commits the cells still being typed into.
-    void keepOpenCellEdits();
 };
 
 } // namespace orv

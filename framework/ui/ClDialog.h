@@ -18,9 +18,10 @@
 // number checked), then takes the input as OK takes it (OK's checks hold;
 // its questions are answered as cancelled) and, where a number or OK
 // refuses it, keeps it as a recovery copy with the reason, which the next
-// start offers; the record keeps its old values then. A dialog that only chooses the parameters of an action says
-// so with StopKeeping::DropParameters; one whose OK starts something that
-// does not fit a stop (a mail, a call) with StopKeeping::RecoveryCopy.
+// start offers; the record keeps its old values then. A dialog that only
+// chooses the parameters of an action says so with
+// StopKeeping::DropParameters; one whose OK starts something that does not
+// fit a stop (a mail, a call) with StopKeeping::RecoveryCopy.
 
 #include "core/record/Value.h"
 #include "core/ui/TypedFields.h"

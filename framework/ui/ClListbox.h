@@ -12,9 +12,8 @@
 // an entry's cell still being typed into, the fields of its panel): as OK
 // takes them, or, where OK or a number check refuses them, as a recovery
 // copy of the changed entries and fields with the reason, which the next
-// start offers; a list that only shows what the
-// program found, or only picks an entry for an action, says so with
-// takesInputAtStop.
+// start offers; a list that only shows what the program found, or only
+// picks an entry for an action, says so with takesInputAtStop.
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the

@@ -49,8 +49,7 @@ class StopOpenCells : public AppTest {
 public:
     // Double-clicks the cell, types the text over what it holds, leaves the
     // edit open and stops the program.
-    static void typeIntoCellAndStop(QAbstractItemView *view, int row, int column, const QString &text,
-                                    SystemStop &stop)
+    static void typeIntoCellAndStop(QAbstractItemView *view, int row, int column, const QString &text, SystemStop &stop)
     {
         ASSERT_GE(row, 0);
         ASSERT_GE(column, 0);

@@ -11,9 +11,14 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClKontoList.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonStore.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "core/boxes/ScriptPrompter.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
@@ -39,6 +44,8 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
+
+const QString kProvision = QStringLiteral("ProvisionProz");
 
 // The recovery copies' texts by their file names.
 QHash<QString, QString> recoveryCopies()
@@ -95,6 +102,8 @@ public:
     qint64 article = 0;
     // The first money account of the account list, by its index.
     qint64 account = -1;
+    // The first contact of the contact list, by its link.
+    qint64 contact = 0;
 
     ClFormular *demoInvoiceWindow()
     {
@@ -173,6 +182,18 @@ const std::vector<StopTypedNumbers::Field> &StopTypedNumbers::fields()
          [](StopTypedNumbers &t) { t.doubleClickRow(t.visibleWindow<ClArtikelWindow>()->listView(), 0); },
          &ClEditArtikel::staticMetaObject,
          [](StopTypedNumbers &t) { return double(dicLong(artklDicForLink(t.article), artkey::kBestand)); }, 1500},
+        {"ClEditPerson", "provisionField", "Provision %",
+         [](StopTypedNumbers &t) {
+             // A commission of 7,5 % to keep.
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             const Dict contact = t.visibleWindow<ClPersonList>()->rowRecord(0);
+             t.contact = dicLong(contact, reckey::kLink);
+             setDicDouble(contact, kProvision, 7.5);
+             ClPerson::adr4c()->setChanged(contact);
+         },
+         [](StopTypedNumbers &t) { t.doubleClickRow(t.visibleWindow<ClPersonList>()->listView(), 0); },
+         &ClEditPerson::staticMetaObject,
+         [](StopTypedNumbers &t) { return dicDouble(persDicForLink(t.contact), kProvision); }, 15},
         {"ClEditArtikelAnzahl", "anzahlField", "Anzahl", [](StopTypedNumbers &) {},
          [](StopTypedNumbers &t) {
              ClFormular *w = t.demoInvoiceWindow();
@@ -208,10 +229,11 @@ const std::vector<StopTypedNumbers::Field> &StopTypedNumbers::fields()
     return all;
 }
 
-// A typo ("abc", "l5") in each kind of checked number field, the focus
-// still in it at the stop: the stored value stays, and the start offers the
-// input as a recovery copy that names the field and the refused text; a
-// number typed the same way is stored.
+// A typo ("abc", "l5") in each kind of checked number field (stock,
+// commission, quantity, discount, amount), the focus still in it at the
+// stop: the stored value stays, and the start offers the input as a
+// recovery copy that names the field and the refused text; a number typed
+// the same way is stored.
 TEST_F(StopTypedNumbers, AStopNeverStoresATypoInANumberFieldAndKeepsItAsARecoveryCopy)
 {
     for (const Field &f : fields()) {

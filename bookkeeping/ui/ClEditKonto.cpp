@@ -92,6 +92,7 @@ void ClEditKonto::buildFields()
     auto *moneyRow = new QHBoxLayout;
     anfangsstandTxt = kontoEditLabel(this, "anfangsstandTxt", QStringLiteral("Anfangsstand:"));
     anfangsstandField = typedNumberField(this, "anfangsstandField", TypedNumberKind::TwoDecimals);
+    anfangsstandTxt->setBuddy(anfangsstandField);
     waehrungPopup = named<QComboBox>(this, "waehrungPopup");
     privatkontoCheck = checkField(this, "privatkontoCheck", QStringLiteral("Privates Geldkonto"));
     for (QWidget *w :

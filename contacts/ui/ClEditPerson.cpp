@@ -256,6 +256,8 @@ QWidget *ClEditPerson::buildTermsPage()
     provisionTxt = new QLabel(QStringLiteral("Provision %:"), page);
     provisionTxt->setObjectName(QStringLiteral("provisionTxt"));
     provisionField = typedNumberField(page, "provisionField", TypedNumberKind::Percent);
+    // The label names the field where a refused commission is reported.
+    provisionTxt->setBuddy(provisionField);
     form->addRow(provisionTxt, provisionField);
     noMwstCheck = checkField(page, "noMwstCheck", QStringLiteral("Ohne Mehrwertsteuer"));
     form->addRow(QString(), noMwstCheck);

@@ -23,8 +23,7 @@ QList<QPageSize> officeSizes()
 
 ClPageSetup::ClPageSetup() : ClSmallDialog(QStringLiteral("PageSetup"))
 {
-    // A stop does not change the page the next print takes.
-    takesInputAtStop = false;
+    dropInputAtStop(QStringLiteral("eine Wahl für den nächsten Druck; ein Stopp ändert die Seite nicht"));
     window()->setWindowTitle(QStringLiteral("Seite einrichten"));
     auto *form = new QFormLayout;
     paperSizePopup = new QComboBox(window());

@@ -49,8 +49,9 @@ std::optional<QString> fieldValue(const QWidget *w)
     return std::nullopt;
 }
 
-// The name a person knows the field by: its label, its title, its hint.
-QString fieldName(const QWidget *window, const QWidget *w)
+} // namespace
+
+QString typedFieldName(const QWidget *window, const QWidget *w)
 {
     for (const QLabel *label : window->findChildren<QLabel *>())
         if (label->buddy() == w && !label->text().isEmpty())
@@ -63,8 +64,6 @@ QString fieldName(const QWidget *window, const QWidget *w)
         return line->placeholderText();
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
-
-} // namespace
 
 void TypedFields::take(const QWidget *window)
 {
@@ -90,7 +89,7 @@ QStringList TypedFields::changed(const QWidget *window) const
                           qobject_cast<const QPlainTextEdit *>(w);
         if (before == values_.constEnd() ? !text || v->isEmpty() : *before == *v)
             continue;
-        fields << fieldName(window, w) + QStringLiteral(": ") + *v;
+        fields << typedFieldName(window, w) + QStringLiteral(": ") + *v;
     }
     return fields;
 }

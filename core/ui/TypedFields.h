@@ -26,4 +26,8 @@ private:
     QHash<const QObject *, QString> values_;
 };
 
+// The name a person knows a field of the window by: its label, its
+// title, its hint.
+QString typedFieldName(const QWidget *window, const QWidget *field);
+
 } // namespace orv

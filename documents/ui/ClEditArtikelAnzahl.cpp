@@ -111,7 +111,10 @@ void ClEditArtikelAnzahl::buildFields()
     grid->addLayout(stock, row++, 0, 1, 4);
     // Quantity, with the quick buttons that take a quantity and close.
     anzahlField = numberField(QStringLiteral("anzahlField"), this, TypedNumberKind::Quantities);
-    grid->addWidget(new QLabel(QStringLiteral("Anzahl"), this), row, 0);
+    // The label names the field where a refused quantity is reported.
+    auto *anzahlLabel = new QLabel(QStringLiteral("Anzahl"), this);
+    anzahlLabel->setBuddy(anzahlField);
+    grid->addWidget(anzahlLabel, row, 0);
     grid->addWidget(anzahlField, row, 1);
     auto *quick = new QHBoxLayout;
     for (int n = 0; n < 6; ++n) {

@@ -189,6 +189,8 @@ void ClEditFaktur::buildFields()
     rabattCheck = checkBox(QStringLiteral("Rabatt"), QStringLiteral("rabattCheck"), this);
     rabattField = lineField(QStringLiteral("rabattField"), this);
     new TypedNumberGuard(rabattField, TypedNumberKind::Percent);
+    // Its check box beside it is its title; a refused discount is reported by it.
+    rabattField->setAccessibleName(QStringLiteral("Rabatt %"));
     rabattTxt = namedLabel(QStringLiteral("rabattTxt"), this);
     rabattTxt->setText(QStringLiteral("%"));
     right->addWidget(rabattCheck, row, 0);

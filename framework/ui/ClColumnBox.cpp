@@ -7,6 +7,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/ui/ColorConvert.h"
+#include "core/ui/PendingInput.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ui/ListTableModel.h"
 
@@ -122,10 +123,12 @@ void ClColumnBox::cancel() { reject(); }
 
 void ClColumnBox::closeEvent(QCloseEvent *event)
 {
-    // A stop by the system keeps the columns as they were set (there is no
-    // check to refuse them).
-    if (isVisible() && boxesDismissed())
+    // A stop by the system keeps the columns as they were set, a name still
+    // being typed among them (there is no check to refuse them).
+    if (isVisible() && boxesDismissed()) {
+        commitOpenCellEdits(this);
         accept();
+    }
     QDialog::closeEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
 #include "framework/ui/EditorRegistry.h"
+#include "framework/ui/TypedNumberField.h"
 #include "output/RecoveryCopies.h"
 
 #include <QCloseEvent>
@@ -185,9 +186,22 @@ void ClDialog::keepAsItStands()
     if (!dialogIsOpen)
         return;
     const StopKeeping how = stopKeeping();
-    if (dropsInputAtStop() || !inputChanged()) {
-        if (dropsInputAtStop())
-            protocolDroppedAtStop(windowTitle().isEmpty() ? modulName : windowTitle());
+    if (dropsInputAtStop()) {
+        protocolDroppedAtStop(windowTitle().isEmpty() ? modulName : windowTitle());
+        cancel();
+        return;
+    }
+    // As typed, before a refused number goes back to its old value.
+    const QStringList typed = typedFields();
+    // What OK would take before it looks: the cell still being typed into,
+    // the number not yet checked. A refused text never reaches the record.
+    const QList<RefusedInput> refused = takePendingInput(this);
+    if (!refused.isEmpty()) {
+        keepRecoveryCopy(withRefusedTexts(typed, refused), refusedReason(refused));
+        cancel();
+        return;
+    }
+    if (!inputChanged()) {
         cancel();
         return;
     }

@@ -13,13 +13,16 @@
 // marks the record "OpenDialog" and registers the editor (EditorRegistry).
 //
 // A stop by the system (nobody there to answer) closes the dialog the way
-// that keeps what was typed: keepAsItStands takes it as OK takes it (OK's
-// checks hold; its questions are answered as cancelled) and, where OK
+// that keeps what was typed: keepAsItStands first does what the person's
+// last key would have done (an edit open in a cell committed, a typed
+// number checked), then takes the input as OK takes it (OK's checks hold;
+// its questions are answered as cancelled) and, where a number or OK
 // refuses it, keeps it as a recovery copy with the reason, which the next
-// start offers. A dialog whose input is no data declares so with
-// dropInputAtStop (core/ui/InputAtStop.h); one whose OK starts something
-// that does not fit a stop (a mail, a bank hand-over) keeps what was typed
-// as a recovery copy instead, with StopKeeping::RecoveryCopy.
+// start offers; the record keeps its old values then. A dialog whose
+// input is no data declares so with dropInputAtStop
+// (core/ui/InputAtStop.h); one whose OK starts something that does not fit
+// a stop (a mail, a bank hand-over) keeps what was typed as a recovery copy
+// instead, with StopKeeping::RecoveryCopy.
 
 #include "core/record/Value.h"
 #include "core/ui/InputAtStop.h"

@@ -25,6 +25,7 @@
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 #include "framework/ui/StandardIcons.h"
+#include "framework/ui/TypedNumberField.h"
 #include "output/RecoveryCopies.h"
 
 #include <QAction>
@@ -296,8 +297,20 @@ void ClListbox::keepAsItStands()
         return;
     }
     // What was typed into the panel's fields (an owner's article number
-    // beside the list) is taken with the entries.
+    // beside the list) is taken with the entries; as typed, before a
+    // refused number goes back to its old value.
     QStringList changed = typed_.changed(this);
+    // What OK would take before it looks: the cell still being typed into,
+    // the number not yet checked. A refused text never reaches the list.
+    const QList<RefusedInput> refused = takePendingInput(this);
+    if (!refused.isEmpty()) {
+        if (!orgArray.isNull() && !Value(orgArray).deepEquals(Value(data())))
+            changed << changedEntries(data(), orgArray);
+        keepRecoveryCopy(withRefusedTexts(changed, refused), refusedReason(refused));
+        cancel();
+        return;
+    }
+    changed = typed_.changed(this);
     // A list kept as changed (no copy taken) holds its edits already.
     const bool entriesChanged = !orgArray.isNull() && !Value(orgArray).deepEquals(Value(data()));
     if (!entriesChanged && changed.isEmpty()) {
@@ -315,6 +328,12 @@ void ClListbox::keepAsItStands()
     QString reason = takeUnshownBoxText().simplified();
     if (reason.isEmpty())
         reason = QStringLiteral("die Liste wurde nicht angenommen");
+    keepRecoveryCopy(changed, reason);
+    cancel();
+}
+
+void ClListbox::keepRecoveryCopy(const QStringList &changed, const QString &reason)
+{
     const QString title = windowTitle().isEmpty() ? modulName : windowTitle();
     if (const std::optional<QString> copy = writeInputRecoveryCopy(title, reason, changed))
         protocolError("Beenden auf Anforderung des Systems: die Änderungen in \"%@\" (%@) sind als \"%@\" aufbewahrt",
@@ -322,7 +341,6 @@ void ClListbox::keepAsItStands()
     else
         protocolError("Beenden auf Anforderung des Systems: die Änderungen in \"%@\" (%@) gehen verloren", title,
                       reason);
-    cancel();
 }
 
 void ClListbox::closeEvent(QCloseEvent *event)

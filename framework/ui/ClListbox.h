@@ -8,12 +8,13 @@
 // synchronised lists), ticks the tri-state "Activ" column, and assigns
 // groups to the marked records of a record list.
 //
-// A stop by the system closes it the way that keeps the edits (the entries
-// and the fields of its panel): as OK takes them, or, where OK refuses
-// them, as a recovery copy of the changed entries and fields with the
-// reason, which the next start offers; a list that only shows what the
-// program found, or only picks an entry for an action, declares so with
-// dropInputAtStop (core/ui/InputAtStop.h).
+// A stop by the system closes it the way that keeps the edits (the entries,
+// an entry's cell still being typed into, the fields of its panel): as OK
+// takes them, or, where OK or a number check refuses them, as a recovery
+// copy of the changed entries and fields with the reason, which the next
+// start offers; a list that only shows what the program found, or only
+// picks an entry for an action, declares so with dropInputAtStop
+// (core/ui/InputAtStop.h).
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
@@ -125,6 +126,9 @@ protected:
 
 private:
     void removeSelectedEntries();
+    // Keeps the changed entries and fields as a recovery copy giving the
+    // reason; the protocol names it.
+    void keepRecoveryCopy(const QStringList &changed, const QString &reason);
     bool isCondition(const Dict &entry) const;
     QString sortPrefKey() const;
 

@@ -15,6 +15,7 @@
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClDragDropView.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -187,6 +188,14 @@ void ClRecordEditor::closeEvent(QCloseEvent *event)
         // Closing without saving throws the edits away, as Cancel does.
         cancel();
         event->accept();
+        return;
+    }
+    // The close comes before the focus left the field typed last: its
+    // number is checked first, as leaving it checks it, so a typo is never
+    // saved as 0. A refused one keeps the editor open, with its message and
+    // the old value back in the field.
+    if (!takePendingInput(this).isEmpty()) {
+        event->ignore();
         return;
     }
     if (mode == 0) {

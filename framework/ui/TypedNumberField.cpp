@@ -6,6 +6,9 @@
 #include "core/text/DecimalText.h"
 #include "core/text/TypedDecimal.h"
 
+#include "core/ui/TypedFields.h"
+
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <memory>
@@ -91,7 +94,7 @@ bool TypedNumberGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool TypedNumberGuard::check()
+bool TypedNumberGuard::check(QString *refused)
 {
     if (checking_ || !field_->isModified())
         return true;
@@ -106,6 +109,8 @@ bool TypedNumberGuard::check()
     checking_ = true;
     if (!shown) {
         field_->setText(accepted_);
+        if (refused)
+            *refused = refusal;
         errorBox(refusal);
     } else {
         // Taken also when typed in the shown form already: setText then
@@ -166,6 +171,26 @@ QLineEdit *typedNumberField(QWidget *parent, const char *name, TypedNumberKind k
     f->setObjectName(QString::fromLatin1(name));
     new TypedNumberGuard(f, kind);
     return f;
+}
+
+QList<RefusedInput> takePendingInput(QWidget *window)
+{
+    QList<RefusedInput> refused = commitOpenCellEdits(window);
+    if (!window)
+        return refused;
+    for (TypedNumberGuard *guard : window->findChildren<TypedNumberGuard *>()) {
+        QLineEdit *field = guard->field();
+        const QString typed = field->text();
+        QString refusal;
+        if (!guard->check(&refusal))
+            refused.append({typedFieldName(window, field), typed, lineRule(refusal).section(u'\n', 0, 0).trimmed()});
+    }
+    for (QWidget *w = window->focusWidget(); w && w != window; w = w->parentWidget())
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            spin->interpretText();
+            break;
+        }
+    return refused;
 }
 
 } // namespace orv

@@ -7,6 +7,8 @@
 // to their limits and to hundredths (core/money/TypedHundredths.h). It checks before the editor's own handlers of
 // editingFinished run, so they only ever see a number.
 
+#include "core/ui/PendingInput.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -33,13 +35,16 @@ public:
 
     // The text put back when a typed one is refused.
     QString acceptedText() const { return accepted_; }
+    QLineEdit *field() const { return field_; }
+
+    // Checks the typed text as leaving the field does: false (and the old
+    // text back, the message shown, *refusal set to it) for a refused text.
+    bool check(QString *refusal = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // False (and the old text back, the message shown) for a refused text.
-    bool check();
 
     QLineEdit *field_;
     TypedNumberKind kind_;
@@ -67,5 +72,11 @@ QLineEdit *typedNumberField(QWidget *parent, const char *name, TypedNumberKind k
 // user merely tabs through would turn a typed gross of 1234,50 into
 // 1234,49. Connect it after the field's guard.
 void onTypedChange(QLineEdit *field, std::function<void()> typed, std::function<void()> passed = {});
+
+// What OK takes from a window the person did not leave first: the edits
+// still open in its cells committed, the number typed into a field still
+// checked (as leaving the field checks it) and the text of a spin box
+// still read. The refused ones, each back at the value it had.
+QList<RefusedInput> takePendingInput(QWidget *window);
 
 } // namespace orv

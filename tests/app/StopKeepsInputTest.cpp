@@ -435,6 +435,8 @@ public:
     static const std::vector<Row> &actionRows();
     // The windows the calculation of an inkjet print job opens.
     static const std::vector<Row> &printJobRows();
+    // Small lists whose first entry is renamed in its cell.
+    static const std::vector<Row> &renameRows();
 
     // The demo invoice's first line made an inkjet print job; its row in
     // the document window.
@@ -970,14 +972,17 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
             } else if (!row.number) {
                 typeAtEnd(field, marker);
             }
-            if (inItemView(field))
-                QTest::keyClick(field, Qt::Key_Return);
+            // Left as a person leaves it: the cell still being typed into.
+            if (inItemView(field)) {
+                ASSERT_TRUE(field->isVisible()) << "the cell's editor closed before the stop";
+            }
         } else if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
-            // A list: a new entry, its name typed into the cell.
+            // A list: a new entry, its name typed into the cell, which is
+            // left open.
             QLineEdit *cell = newEntryCell(list);
             ASSERT_NE(cell, nullptr) << "New opened no cell";
             QTest::keyClicks(cell, marker);
-            QTest::keyClick(cell, Qt::Key_Return);
+            ASSERT_TRUE(cell->isVisible()) << "the cell's editor closed before the stop";
         } else {
             QWidget *field = fieldToType(window, row.field);
             ASSERT_NE(field, nullptr) << "no field to type into";
@@ -1133,6 +1138,35 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheWindowsOfAPrintJobsCalculation
     for (const Row &row : printJobRows()) {
         SCOPED_TRACE(row.kind);
         walk(row, row.marker ? QString::fromLatin1(row.marker) : QStringLiteral("Druckwort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::renameRows()
+{
+    const auto firstName = [](StopKeepsInput &, QWidget *window) { return nameCell(window, 0); };
+    static const std::vector<Row> all = {
+        {"ClAnredeBox", "", [](StopKeepsInput &t) { t.contactListMenu(QStringLiteral("openAnredeBox")); }, true, {},
+         firstName},
+        {"ClZahlart", "", [](StopKeepsInput &t) { t.contactListMenu(QStringLiteral("openZahlartBox")); }, true, {},
+         firstName},
+        {"ClArtikelEinheit", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Einheiten …")); }, true,
+         {}, firstName},
+        {"ClGroupListbox", "", [](StopKeepsInput &t) { t.contactListMenu(QStringLiteral("openPersGroupBox")); }, true,
+         {}, firstName},
+    };
+    return all;
+}
+
+// An entry's name typed into its cell, neither Return nor Tab pressed: the
+// stop takes it as OK takes it.
+TEST_F(StopKeepsInput, AStopKeepsANameStillBeingTypedIntoTheCellOfASmallList)
+{
+    int n = 0;
+    for (const Row &row : renameRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, QStringLiteral("Zellwort%1x").arg(++n));
         if (HasFatalFailure())
             return;
     }

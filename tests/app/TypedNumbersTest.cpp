@@ -4,6 +4,9 @@
 // else is refused with a message, the field shows its old value again and
 // the record keeps it.
 
+#include "articles/ArtikelRecord.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClEditArtikel.h"
 #include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -393,4 +396,35 @@ TEST_F(AppTest, ADateIsTypedAfterSelectingAllOrEmptying)
             EXPECT_TRUE(boxes.shown().first().rawText.contains(c.typed)) << c.what;
         }
     }
+}
+
+// Closing an article editor by its window while a typo is still in its
+// stock field: the typo is refused as leaving the field refuses it, the
+// editor stays open with the stock it had, and nothing is saved as 0.
+TEST_F(AppTest, ClosingAnEditorWithATypoInANumberFieldRefusesItAndKeepsTheValue)
+{
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("ist keine Zahl"), QStringLiteral("OK"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    const Dict article = list->rowRecord(0);
+    const qint64 stock = dicLong(article, artkey::kBestand);
+    ASSERT_NE(stock, 0);
+    doubleClickRow(list->listView(), 0);
+    auto *editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr);
+    QLineEdit *field = lineEdit(editor, "istField");
+    ASSERT_NE(field, nullptr);
+    const QString shown = field->text();
+    QApplication::setActiveWindow(editor);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    editor->close();
+    EXPECT_TRUE(editor->isVisible()) << "the editor closed over a refused number";
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_EQ(dicLong(article, artkey::kBestand), stock);
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(dicLong(article, artkey::kBestand), stock) << "the typo was saved";
 }

@@ -103,7 +103,8 @@ void runImport(benchmark::State &state, QString (*lines)(qint64), std::optional<
         const qsizetype made = import(readText(path, encoding));
         cost.stop();
         if (made != records) {
-            const std::string why = QStringLiteral("%1 records imported, %2 expected").arg(made).arg(records).toStdString();
+            const std::string why =
+                QStringLiteral("%1 records imported, %2 expected").arg(made).arg(records).toStdString();
             state.SkipWithError(why.c_str());
             break;
         }

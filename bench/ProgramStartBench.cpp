@@ -55,13 +55,15 @@ qint64 recordsOfFirm()
     return records;
 }
 
-void printPerRecord(const char *phase, double faults, double touched, double kept)
+// The whole process up to the loaded firm, per record of its data files.
+void printStartPerRecord()
 {
     const qint64 records = recordsOfFirm();
     if (records == 0)
         return;
-    std::printf("%s per record (%lld): %.3f page faults, %.0f B fresh memory touched at the peak, %.0f B heap kept\n",
-                phase, records, faults / double(records), touched / double(records), kept / double(records));
+    const auto per = [records](qint64 amount) { return double(amount) / double(records); };
+    std::printf("start per record (%lld): %.3f page faults, %.0f B peak memory, %.0f B heap in use\n", records,
+                per(bench::pageFaults()), per(bench::statusBytes("VmHWM:")), per(bench::heapInUse()));
     std::fflush(stdout);
 }
 
@@ -131,8 +133,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the firm did not start\n");
         std::_Exit(1);
     }
-    printPerRecord("start", double(bench::pageFaults()), double(bench::statusBytes("VmHWM:")),
-                   double(bench::heapInUse()));
+    printStartPerRecord();
     if (search) {
         QList<std::pair<ClBase *, QString>> lists;
         for (const Search &k : kSearches)

@@ -2,13 +2,15 @@
 // of their lines, each of 10,000, 30,000 and 100,000 lines into a firm
 // that holds as many records already: bookings (new numbers; kept
 // numbers), the cards of an address-book folder, and a distributor's sales
-// report (one line per sale of 1,000 titles, all known articles).
+// report (one line per sale of 1,000 titles, all known articles). Beside
+// the time, the page faults and bytes of fresh memory per line.
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
+#include "bench/PhaseCounters.h"
 #include "bookkeeping/BuchungImport.h"
 #include "contacts/AddressBookExchange.h"
 #include "contacts/AddressBookFolder.h"
@@ -76,16 +78,20 @@ void ImportBookings(benchmark::State &state)
     const bool numbered = state.range(1) != 0;
     g.fieldSeparator = QStringLiteral(";");
     const QString text = bookingLines(n, numbered);
+    bench::PhaseCost cost;
     for (auto _ : state) {
         state.PauseTiming();
         emptyFirm();
         bench::fillBookings(int(n), 43, 3, firstDay());
+        cost.start();
         state.ResumeTiming();
         const qsizetype made = importBuchungen(text, !numbered);
+        cost.stop();
         if (made != n)
             state.SkipWithError("not every line was booked");
     }
     state.SetItemsProcessed(state.iterations() * n);
+    bench::reportPhaseCost(state, cost, state.iterations() * n);
 }
 
 // ---------------------------------------------------------------- address book
@@ -111,19 +117,25 @@ void ImportAddressBook(benchmark::State &state)
     const qint64 n = state.range(0);
     QTemporaryDir dir;
     writeCards(dir.path(), n);
+    bench::PhaseCost cost;
     for (auto _ : state) {
         state.PauseTiming();
         emptyFirm();
         bench::fillContacts(int(n));
+        cost.start();
         state.ResumeTiming();
-        // The folder is read as the import reads it, its files' texts included.
-        AddressBookFolder folder(dir.path());
-        folder.load(nullptr);
-        AddressBookExchange exchange(*ClPerson::adr4c(), folder);
-        if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != 2 * n)
-            state.SkipWithError("not every card was imported");
+        {
+            // The folder is read as the import reads it, its files' texts included.
+            AddressBookFolder folder(dir.path());
+            folder.load(nullptr);
+            AddressBookExchange exchange(*ClPerson::adr4c(), folder);
+            if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != 2 * n)
+                state.SkipWithError("not every card was imported");
+        }
+        cost.stop();
     }
     state.SetItemsProcessed(state.iterations() * n);
+    bench::reportPhaseCost(state, cost, state.iterations() * n);
 }
 
 // Reading the folder, the part of the import before the cards are taken in.
@@ -132,13 +144,17 @@ void LoadAddressBook(benchmark::State &state)
     const qint64 n = state.range(0);
     QTemporaryDir dir;
     writeCards(dir.path(), n);
+    bench::PhaseCost cost;
     for (auto _ : state) {
+        cost.start();
         AddressBookFolder folder(dir.path());
         folder.load(nullptr);
+        cost.stop();
         if (folder.people().size() != n)
             state.SkipWithError("not every card was read");
     }
     state.SetItemsProcessed(state.iterations() * n);
+    bench::reportPhaseCost(state, cost, state.iterations() * n);
 }
 
 // ---------------------------------------------------------------- sales report
@@ -160,6 +176,7 @@ void ImportSalesReport(benchmark::State &state)
         return;
     f.write(text.toUtf8());
     f.close();
+    bench::PhaseCost cost;
     for (auto _ : state) {
         state.PauseTiming();
         emptyFirm();
@@ -180,13 +197,16 @@ void ImportSalesReport(benchmark::State &state)
                           a < 1000 ? QStringLiteral("4%1").arg(100000000000 + a) : QStringLiteral("X-%1").arg(a));
         }
         OrderImportState run;
+        cost.start();
         state.ResumeTiming();
         importOrderFile(run, path, kImportOrderFile);
         finishOrderImport(run);
+        cost.stop();
         if (run.documentsMade != 1 || !run.problems.isEmpty())
             state.SkipWithError("the report made no clean document");
     }
     state.SetItemsProcessed(state.iterations() * n);
+    bench::reportPhaseCost(state, cost, state.iterations() * n);
 }
 
 BENCHMARK(ImportBookings)

@@ -40,10 +40,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -55,23 +53,10 @@ constexpr int kArticles = 100000;
 constexpr int kDocuments = 200000;
 constexpr int kBookings = 1000000;
 
-// Heap bytes in use, mapped blocks included.
-qint64 heapInUse()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return qint64(m.uordblks + m.hblkhd);
-}
+using bench::heapInUse;
+using bench::pageFaults;
 
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
-
-// The page faults of this process so far: steadier than times where the
-// machine is busy, and what huge pages and present pages save.
-qint64 pageFaults()
-{
-    struct rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return qint64(u.ru_minflt + u.ru_majflt);
-}
 
 // A run without huge pages: set for the child, which switches them off for itself.
 constexpr char kNoHugePages[] = "ORV_BENCH_NO_HUGE_PAGES";
@@ -113,6 +98,13 @@ int writeFirm(const QString &folder, int divisor = 1, bool bookings = false)
     return bench::saveFirm(folder);
 }
 
+void printPerRecord(const char *phase, const bench::PhaseCost &cost, qint64 records)
+{
+    std::printf("  %s per record (%lld): %.3f page faults, %.0f B fresh memory touched at the peak, %.0f B heap kept\n",
+                phase, records, cost.faultsPerRecord(records), cost.touchedPerRecord(records),
+                cost.keptPerRecord(records));
+}
+
 // One open of the firm in this fresh process, then its save; the figures
 // go to standard output.
 int openFirm(const QString &folder, int saves = 1)
@@ -120,6 +112,9 @@ int openFirm(const QString &folder, int saves = 1)
     bench::freshFirm();
     const qint64 rssBefore = bench::statusBytes("VmRSS:");
     const qint64 faultsBefore = pageFaults();
+    bench::PhaseCost openCost;
+    openCost.start();
+    qint64 allRecords = 0;
     QElapsedTimer total;
     total.start();
     qint64 diskBytes = 0;
@@ -139,12 +134,14 @@ int openFirm(const QString &folder, int saves = 1)
         const qint64 onDisk = QFileInfo(path).size();
         diskBytes += onDisk;
         const qint64 records = store->data().count();
+        allRecords += records;
         if (records == 0)
             continue;
         std::printf("  %-13s %7lld records  %6.0f ms  on disk %5lld B/record  in memory %5lld B/record\n",
                     qPrintable(f.fileName()), records, ms, onDisk / records, (heapInUse() - heapBefore) / records);
     }
     const double openMs = double(total.nsecsElapsed()) / 1e6;
+    openCost.stop();
     const qint64 faults = pageFaults() - faultsBefore;
     const qint64 peak = bench::statusBytes("VmHWM:");
     const qint64 grown = std::max<qint64>(peak - rssBefore, 0);
@@ -152,15 +149,21 @@ int openFirm(const QString &folder, int saves = 1)
                 "fresh memory %.0f ms (%s)\n",
                 openMs, faults, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown),
                 hugePagesOff() ? "huge pages off" : "huge pages where given");
+    printPerRecord("open", openCost, allRecords);
     QTemporaryDir saved;
     for (int i = 0; i < saves; ++i) {
+        bench::PhaseCost saveCost;
+        saveCost.start();
         QElapsedTimer save;
         save.start();
         if (bench::saveFirm(saved.path() + u'/') != 0) {
             std::fprintf(stderr, "save failed\n");
             return 1;
         }
-        std::printf("  save %.0f ms\n", double(save.nsecsElapsed()) / 1e6);
+        const double ms = double(save.nsecsElapsed()) / 1e6;
+        saveCost.stop();
+        std::printf("  save %.0f ms\n", ms);
+        printPerRecord("save", saveCost, allRecords);
         std::fflush(stdout);
     }
     return 0;

@@ -3,12 +3,16 @@
 // as many contacts and articles already: contacts (new numbers), articles
 // (the 14-field layout, own numbers none of the firm's) and a supplier's
 // Datanorm file (an A and a B record per article). Each run starts with
-// the same firm.
+// the same firm. A run that did not make every record it was given is an
+// error, not a fast import: the article import stops at the first number
+// the firm has already, having made none. Beside the time, the page faults
+// and bytes of fresh memory per imported record.
 #include "articles/ArtikelImport.h"
 #include "articles/ClArtikel.h"
 #include "bench/Articles.h"
 #include "bench/BenchMain.h"
 #include "bench/Contacts.h"
+#include "bench/PhaseCounters.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonImport.h"
 #include "core/Globals.h"
@@ -25,7 +29,8 @@ using namespace orv;
 
 namespace {
 
-// A firm of n contacts and n articles.
+// A firm of n contacts and n articles (the articles numbered from 100000
+// up to 100000 + n - 1).
 void firmOf(qint64 n)
 {
     prefs = Dict::make();
@@ -51,6 +56,8 @@ QString contactLines(qint64 n)
     return text;
 }
 
+// Numbered from 300000 on: none of them is a number of the firm's own
+// articles, up to n = 200,000.
 QString articleLines(qint64 n)
 {
     QString text;
@@ -70,8 +77,12 @@ QString datanormLines(qint64 n)
     return text;
 }
 
+// Imports the file of state.range(0) lines into a fresh firm in each
+// iteration; `import` returns how many records it made, which must be
+// `records`.
 template <typename Import>
-void runImport(benchmark::State &state, QString (*lines)(qint64), std::optional<TextEncoding> encoding, Import import)
+void runImport(benchmark::State &state, QString (*lines)(qint64), std::optional<TextEncoding> encoding, qint64 records,
+               Import import)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("import.txt"));
@@ -83,33 +94,47 @@ void runImport(benchmark::State &state, QString (*lines)(qint64), std::optional<
         }
         f.write(encoding ? encodeText(lines(state.range(0)), *encoding) : lines(state.range(0)).toUtf8());
     }
+    bench::PhaseCost cost;
     for (auto _ : state) {
         state.PauseTiming();
         firmOf(state.range(0));
+        cost.start();
         state.ResumeTiming();
-        import(readText(path, encoding));
+        const qsizetype made = import(readText(path, encoding));
+        cost.stop();
+        if (made != records) {
+            const std::string why =
+                QStringLiteral("%1 records imported, %2 expected").arg(made).arg(records).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (state.error_occurred())
+        return;
+    state.SetItemsProcessed(state.iterations() * records);
+    bench::reportPhaseCost(state, cost, state.iterations() * records);
 }
 
 void ImportContacts(benchmark::State &state)
 {
     g.fieldSeparator = QStringLiteral(";");
-    runImport(state, &contactLines, std::nullopt, [](const QString &text) { benchmark::DoNotOptimize(importPersons(text, true)); });
+    runImport(state, &contactLines, std::nullopt, state.range(0),
+              [](const QString &text) { return importPersons(text, true); });
 }
 
 void ImportArticles(benchmark::State &state)
 {
-    runImport(state, &articleLines, std::nullopt, [](const QString &text) {
+    runImport(state, &articleLines, std::nullopt, state.range(0), [](const QString &text) {
         g.fieldSeparator = QStringLiteral(";");
-        benchmark::DoNotOptimize(importArtikelText(text, false).created);
+        return importArtikelText(text, false).created;
     });
 }
 
 void ImportDatanorm(benchmark::State &state)
 {
-    runImport(state, &datanormLines, TextEncoding::Cp850,
-              [](const QString &text) { benchmark::DoNotOptimize(importDatanorm(text, 42).created); });
+    // An A and a B record per article.
+    runImport(state, &datanormLines, TextEncoding::Cp850, state.range(0) / 2,
+              [](const QString &text) { return importDatanorm(text, 42).created; });
 }
 
 BENCHMARK(ImportContacts)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -17,7 +17,8 @@
 // data file counts as changed and the program quits as from its menu: the
 // time to the end of its event loop (the save included) and to the end of
 // its teardown, as main() does them. The quit saves into the firm's
-// folder: give it a copy.
+// folder: give it a copy. The start and the quit report their page faults
+// and fresh memory per record of the firm's data files.
 //   program_start_bench <folder> [nosearch|quit|waited]
 #include "app/Program.h"
 #include "bench/ProgramStart.h"
@@ -45,6 +46,26 @@ using bench::cpuMs;
 namespace {
 
 void report(const char *what) { bench::reportSinceStart(what); }
+
+qint64 recordsOfFirm()
+{
+    qint64 records = 0;
+    for (const DataFile &f : dataFiles())
+        records += f.store()->data().count();
+    return records;
+}
+
+// The whole process up to the loaded firm, per record of its data files.
+void printStartPerRecord()
+{
+    const qint64 records = recordsOfFirm();
+    if (records == 0)
+        return;
+    const auto per = [records](qint64 amount) { return double(amount) / double(records); };
+    std::printf("start per record (%lld): %.3f page faults, %.0f B peak memory, %.0f B heap in use\n", records,
+                per(bench::pageFaults()), per(bench::statusBytes("VmHWM:")), per(bench::heapInUse()));
+    std::fflush(stdout);
+}
 
 // The lists searched and the word typed into each; the first key is its first letter.
 // The timer reads the search texts of all four ahead (the journal's while
@@ -112,6 +133,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the firm did not start\n");
         std::_Exit(1);
     }
+    printStartPerRecord();
     if (search) {
         QList<std::pair<ClBase *, QString>> lists;
         for (const Search &k : kSearches)
@@ -155,12 +177,18 @@ int main(int argc, char **argv)
     if (quit) {
         for (const DataFile &f : dataFiles())
             f.store()->setFileChanged(true);
+        const qint64 records = recordsOfFirm(); // before the teardown empties the stores
+        bench::PhaseCost cost;
+        cost.start();
         QElapsedTimer t;
         t.start();
         QTimer::singleShot(0, &app, [] { requestQuit(); });
         app.exec();
         const double loopMs = double(t.nsecsElapsed()) / 1e6;
         program.reset();
+        cost.stop();
+        std::printf("quit per record (%lld): %.3f page faults, %.0f B fresh memory touched at the peak\n", records,
+                    cost.faultsPerRecord(records), cost.touchedPerRecord(records));
         std::printf("quit with save: event loop ended after %.0f ms, teardown done after %.0f ms\n", loopMs,
                     double(t.nsecsElapsed()) / 1e6);
         report("quit");

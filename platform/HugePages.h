@@ -6,7 +6,7 @@
 // the program asks where it fills much memory at once:
 // - the heap: the allocator grows it in steps of several megabytes
 //   (prepareHeap at start), and the loops that fill it (a data file's
-//   records being read) call adviseHeapGrowth, which asks for huge pages
+//   records being read, an import's lines) call adviseHeapGrowth, which asks for huge pages
 //   for the room the heap grew by and makes that room present in one call
 //   instead of a fault per page, which pays also where no huge pages are
 //   given;

@@ -279,9 +279,14 @@ bool ArchiveEncoder::encode(const Value &root, bool checkDepth)
 {
     const qsizetype start = out_.size();
     checkDepth_ = checkDepth;
-    // The room the caller reserved is used before anything grows.
-    if (out_.capacity() > start)
+    // The room the caller reserved is used before anything grows. It is
+    // advised as grown room is: a save reserves a data file's whole archive
+    // (as large as last time) in fresh memory, which it would otherwise
+    // fault in page by page at every save.
+    if (out_.capacity() > start) {
         out_.resize(out_.capacity());
+        platform::adviseBlock(out_.data() + start, size_t(out_.size() - start), false);
+    }
     base_ = out_.data();
     at_ = start;
     cap_ = out_.size();

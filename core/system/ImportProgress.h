@@ -3,6 +3,8 @@
 // of the file done and a cancel button (on screen the progress window, see
 // core/ui/ImportTimebar.h). An empty member does nothing and never cancels.
 
+#include "platform/HugePages.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,7 +21,14 @@ struct ImportProgress {
         if (begin)
             begin(text);
     }
-    bool advance(qint64 done, qint64 whole) const { return !step || step(done, whole); }
+    // Each import asks at every line, so the heap its new records fill is
+    // made present (huge pages where given) as it grows, not a fault per
+    // page as the records are written.
+    bool advance(qint64 done, qint64 whole) const
+    {
+        platform::adviseHeapGrowth();
+        return !step || step(done, whole);
+    }
     void finished(const QString &text) const
     {
         if (end)

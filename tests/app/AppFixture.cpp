@@ -321,9 +321,9 @@ QStringList AppTest::issueFromActionMenu(QWidget *window, const QString &item, b
     return bookings.shown;
 }
 
-void AppTest::typeDownPayment(QWidget *window, const QString &amount)
+void AppTest::typeDownPayment(QWidget *window, const QString &amount, const std::function<void()> &beforeOk)
 {
-    ModalDriver payments([&amount](QWidget *w) {
+    ModalDriver payments([&amount, &beforeOk](QWidget *w) {
         auto *box = qobject_cast<ClAnzahlungBox *>(w);
         ASSERT_NE(box, nullptr) << "no down payments came up";
         ASSERT_TRUE(QTest::qWaitFor([box] {
@@ -339,6 +339,8 @@ void AppTest::typeDownPayment(QWidget *window, const QString &amount)
         QTest::keyClicks(cell, amount);
         QTest::keyClick(cell, Qt::Key_Return);
         QCoreApplication::processEvents();
+        if (beforeOk)
+            beforeOk();
         ModalDriver::clickButton(box, QStringLiteral("okButton"));
     });
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));

@@ -10,6 +10,7 @@
 #include "core/time/TimeBase.h"
 
 #include <QStringList>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -114,7 +115,8 @@ protected:
     // Aktionen → "openAnzahlung" of the document window: a new row, its
     // amount cell double-clicked, the amount typed and Return, then OK.
     // For a document not yet booked (a booked one opens booking editors).
-    static void typeDownPayment(QWidget *window, const QString &amount);
+    // `beforeOk` runs in the down payments' window just before its OK.
+    static void typeDownPayment(QWidget *window, const QString &amount, const std::function<void()> &beforeOk = {});
     // "Formular" → the kind's item (e.g. "newFaktur4"); the contact's name
     // typed into the chooser and Return. The new document's window, or
     // null (the test failed) when no document came.

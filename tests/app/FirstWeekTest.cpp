@@ -45,7 +45,6 @@
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
 #include "documents/FormArtklDic.h"
-#include "documents/ui/ClAnzahlungBox.h"
 #include "documents/ui/ClBankX.h"
 #include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFakturList.h"
@@ -173,37 +172,6 @@ public:
 private:
     QTimer poll_;
 };
-
-// The fixture's steps, for the helpers below.
-struct Steps : AppTest {
-    using AppTest::chooseWindowMenu;
-    using AppTest::clickRow;
-    using AppTest::clickToolbar;
-    using AppTest::doubleClickRow;
-};
-
-// Types a down payment into the document's "Anzahlungen/Teilzahlungen":
-// a new row, the amount typed into its cell, OK.
-void enterDownPayment(ClFormular *window, const QString &amount)
-{
-    ModalDriver payments([amount](QWidget *w) {
-        auto *box = qobject_cast<ClAnzahlungBox *>(w);
-        ASSERT_NE(box, nullptr) << "no down payments came up";
-        ASSERT_TRUE(activate(box));
-        Steps::clickToolbar(box, QStringLiteral("New"));
-        QAbstractItemView *view = box->listView();
-        Steps::doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
-        auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-        ASSERT_NE(cell, nullptr) << "the amount cell did not open";
-        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(cell, amount);
-        QTest::keyClick(cell, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        ModalDriver::clickButton(box, QStringLiteral("okButton"));
-    });
-    Steps::chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
-    EXPECT_TRUE(payments.acted());
-}
 
 } // namespace
 
@@ -408,25 +376,8 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
     {
         TestPrompter boxes;
         std::unique_ptr<BookingEditorsKept> downPayment;
-        ModalDriver payments([&downPayment](QWidget *w) {
-            auto *box = qobject_cast<ClAnzahlungBox *>(w);
-            ASSERT_NE(box, nullptr) << "no down payments came up";
-            ASSERT_TRUE(activate(box));
-            clickToolbar(box, QStringLiteral("New"));
-            QAbstractItemView *view = box->listView();
-            doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
-            auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-            ASSERT_NE(cell, nullptr) << "the amount cell did not open";
-            QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(cell, QStringLiteral("100,00"));
-            QTest::keyClick(cell, Qt::Key_Return);
-            QCoreApplication::processEvents();
-            downPayment = std::make_unique<BookingEditorsKept>(2);
-            ModalDriver::clickButton(box, QStringLiteral("okButton"));
-        });
-        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
-        settle();
-        ASSERT_TRUE(payments.acted());
+        typeDownPayment(invoice, QStringLiteral("100,00"),
+                        [&downPayment] { downPayment = std::make_unique<BookingEditorsKept>(2); });
         EXPECT_EQ(ClFaktur::sumAnzahlung(docs.faktDic(invoice->f_pos())), 10000);
         ASSERT_NE(downPayment, nullptr);
         EXPECT_EQ(joined(downPayment->shown),
@@ -606,25 +557,8 @@ TEST_F(AppTest, ADebtorModePartPaymentGoesIntoTheBank)
     {
         TestPrompter boxes;
         std::unique_ptr<BookingEditorsKept> downPayment;
-        ModalDriver payments([&downPayment](QWidget *w) {
-            auto *box = qobject_cast<ClAnzahlungBox *>(w);
-            ASSERT_NE(box, nullptr) << "no down payments came up";
-            ASSERT_TRUE(activate(box));
-            clickToolbar(box, QStringLiteral("New"));
-            QAbstractItemView *view = box->listView();
-            doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
-            auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-            ASSERT_NE(cell, nullptr) << "the amount cell did not open";
-            QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(cell, QStringLiteral("100,00"));
-            QTest::keyClick(cell, Qt::Key_Return);
-            QCoreApplication::processEvents();
-            downPayment = std::make_unique<BookingEditorsKept>(2);
-            ModalDriver::clickButton(box, QStringLiteral("okButton"));
-        });
-        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
-        settle();
-        ASSERT_TRUE(payments.acted());
+        typeDownPayment(invoice, QStringLiteral("100,00"),
+                        [&downPayment] { downPayment = std::make_unique<BookingEditorsKept>(2); });
         ASSERT_NE(downPayment, nullptr);
         EXPECT_EQ(joined(downPayment->shown),
                   "1200 Bank -> Erlöse 7 % USt 12,24 | 1200 Bank -> Erlöse 19 % USt 87,76");
@@ -663,7 +597,7 @@ TEST_F(AppTest, TheFinalInvoicePrintsTheDownPaymentsNetAndVatPerRate)
     takeArticle(QStringLiteral("9100"));
     {
         TestPrompter boxes;
-        enterDownPayment(invoice, QStringLiteral("100,00"));
+        typeDownPayment(invoice, QStringLiteral("100,00"));
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
     }

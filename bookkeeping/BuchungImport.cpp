@@ -346,16 +346,17 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
             ++imported;
         }
     }
-    progress.finished(QStringLiteral("Buchungen sind importiert"));
-    if (cancelled)
-        errList(QStringLiteral("Import abgebrochen: %1 importiert.")
-                    .arg(countText(imported, QStringLiteral("Buchung wurde"), QStringLiteral("Buchungen wurden"))),
-                MessageColor::Red);
     if (imported > 0) {
         // The new bookings take their places, so the running balances hold.
         s.sortBuchungen(BuchTable::Buchungen, s.slotDesc(kBookingsSlot).sortKey);
         recalcKonten(false);
     }
+    // Saved in their places, with the balances they make.
+    progress.finished(QStringLiteral("Buchungen sind importiert"));
+    if (cancelled)
+        errList(QStringLiteral("Import abgebrochen: %1 importiert.")
+                    .arg(countText(imported, QStringLiteral("Buchung wurde"), QStringLiteral("Buchungen wurden"))),
+                MessageColor::Red);
     s.calcDisp(1);
     return imported;
 }

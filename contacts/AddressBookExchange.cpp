@@ -297,17 +297,15 @@ qint64 AddressBookExchange::importCards(const QList<AddressBookCard *> &cards)
             linked.insert(getPersABID(person, 0));
         }
     }
+    // The folder's groups take the persons just made, before the import's
+    // end saves them together.
+    if (!cancelled)
+        importAABPersGroups();
     progress.finished(QStringLiteral("Personen aus dem Adressbuch importiert"));
     return present;
 }
 
-qint64 AddressBookExchange::importAll()
-{
-    const qint64 present = importCards(folder_.people());
-    if (!cancelled)
-        importAABPersGroups();
-    return present;
-}
+qint64 AddressBookExchange::importAll() { return importCards(folder_.people()); }
 
 void AddressBookExchange::importAABPersGroups()
 {

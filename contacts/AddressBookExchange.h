@@ -46,11 +46,11 @@ public:
     int importPersRest(const AddressBookCard *card, const Dict &person);
     // Contact groups for the folder's groups (made when missing), and their members.
     void importAABPersGroups();
-    // Imports the cards, with the store's import progress; the number of
-    // those already present. A cancel keeps the contacts made so far and
-    // sets `cancelled`.
+    // Imports the cards, then the groups (not after a cancel), with the
+    // store's import progress; the number of cards already present. A cancel
+    // keeps the contacts made so far and sets `cancelled`.
     qint64 importCards(const QList<AddressBookCard *> &cards);
-    // Imports every person, then the groups (not after a cancel).
+    // Imports every person, then the groups.
     qint64 importAll();
     bool cancelled = false;
 

@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/system/ImportSave.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
@@ -51,6 +52,7 @@ ClOrVi::~ClOrVi()
     mainController = nullptr;
     delete Ausgabe.data();
     setQuitHandler({});
+    setImportSaver({});
     if (theApp)
         theApp->setControllerTimer({});
 }
@@ -66,6 +68,7 @@ void ClOrVi::awakeFromNib()
     // A new run: boxes show again after an earlier run's stop.
     resetBoxDismissal();
     setQuitHandler([this] { requestQuit(); });
+    setImportSaver([this] { return saveAfterImport(); });
     if (theApp) {
         theApp->setControllerTimer([this] { timer(); });
         // Closing the last window asks the one quit sequence instead of ending the loop.

@@ -243,6 +243,9 @@ public:
     // True once every data file a start needs has been loaded (or made new
     // for a new firm); before that no save writes anything.
     static bool firmLoaded();
+    // The save at the end of every import (installed for the imports at the
+    // start): false, with a red line, when the imported records stay unsaved.
+    bool saveAfterImport();
 
     // ---- Quitting and firm switch
     // The quit sequence; Now when the program (or the firm) may end.
@@ -316,6 +319,10 @@ private:
     bool terminating_ = false;
     // The last save failed after moving part of its files into place.
     bool partlySaved_ = false;
+    // An import during the firm start (the address book's offer) is saved
+    // once the start has checked every file.
+    bool importSavePending_ = false;
+    bool saveImportNow();
     // A stop by the system: when it came, and that its quit has ended.
     qint64 terminationStart_ms_ = 0; // msTimer
     bool terminationEnded_ = false;

@@ -60,6 +60,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
+#include <utility>
 
 namespace orv {
 
@@ -177,6 +178,7 @@ void ClOrVi::emptyFirmStores()
 void ClOrVi::iniOrViForMandant(qint64 n)
 {
     starting_ = true;
+    importSavePending_ = false;
     // A stop by the system that came during a firm switch's quit is not
     // lost: this start stops at its first step and the quit follows.
     quitPending_ = terminating_;
@@ -340,6 +342,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
 
     // 28
     g.running = true;
+    if (std::exchange(importSavePending_, false))
+        saveImportNow();
     protocolLog("End iniOrViForMandant");
 }
 

@@ -393,6 +393,31 @@ void ClOrVi::saveAll()
             QStringLiteral("Gesichert um %1 Uhr").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))), 10000);
 }
 
+// An import tells the user its records are in, whether the firm saves by
+// itself or by hand: a crash after it must not lose them.
+bool ClOrVi::saveAfterImport()
+{
+    if (starting_) {
+        importSavePending_ = true;
+        return true;
+    }
+    return saveImportNow();
+}
+
+bool ClOrVi::saveImportNow()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    protocolLog("Sichern nach dem Import");
+    if (saveAllFiles(false) == SaveOutcome::Saved)
+        return true;
+    // The save has said why; this says what it means for the import.
+    errList(QStringLiteral("Die importierten Datensätze sind nicht gesichert: Sie stehen nur im Arbeitsspeicher, bis "
+                           "ein Sichern gelingt."),
+            MessageColor::Red);
+    return false;
+}
+
 int ClOrVi::saveAllFilesDest()
 {
     // Also in read-only mode: the copy goes into another folder.

@@ -114,7 +114,7 @@ bool AddressBookActions::openAddressBook(const QString &reason, const ImportProg
     QStringList skipped;
     progress.started(QStringLiteral("Lese das Adressbuch"));
     const bool read = folder_->load(&skipped, progress);
-    progress.finished(QStringLiteral("Adressbuch gelesen"));
+    progress.closed(QStringLiteral("Adressbuch gelesen"));
     for (const QString &file : skipped)
         errList(fmt("Adressbuch: „%@“ ist keine gültige vCard-Datei und wird übergangen.", file), MessageColor::Red);
     skipped_ = skipped;
@@ -249,7 +249,6 @@ void AddressBookActions::importChosen(const QStringList &paths)
     if (present != 0)
         errorBox(present == 1 ? QStringLiteral("1 Datensatz war schon vorhanden")
                               : fmt("%ld Datensätze waren schon vorhanden", present));
-    exchange().importAABPersGroups();
 }
 
 ClAddressBook *AddressBookActions::picker()

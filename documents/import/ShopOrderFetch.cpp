@@ -7,6 +7,7 @@
 #include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/system/ImportSave.h"
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 #include "documents/ClFaktur.h"
@@ -168,6 +169,9 @@ int fetchShopOrders(OrderImportState &state, int timeoutMs)
     const bool ok = importShopServiceXml(state, withoutDeclarationBeforeMark(*body));
     if (ok)
         setPrefLongLong(kLastOrderKey, qMax(last, state.highestOrderId));
+    // The fetched orders are an import without a file: saved as every
+    // import's end saves, together with the number of the last one fetched.
+    saveImportedRecords();
     finishOrderImport(state);
     return ok ? 0 : -1;
 }

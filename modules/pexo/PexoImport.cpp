@@ -10,6 +10,7 @@
 #include "core/money/TypedHundredths.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
+#include "core/system/ImportSave.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 #include "core/text/TextEncoding.h"
@@ -144,6 +145,9 @@ public:
     {
         if (result.imported < 0)
             return result;
+        // The bookings are saved before the report tells of them.
+        store_.setListChanged(true);
+        saveImportedRecords();
         reportImportProblems(result.problems);
         if (!quiet_ && !result.faults.isEmpty()) {
             QStringList shown = result.faults.mid(0, 15);
@@ -151,7 +155,6 @@ public:
                 shown << fmt("… und %ld weitere", qint64(result.faults.size() - 15));
             errorBox(QStringLiteral("|") + shown.join(u'|'));
         }
-        store_.setListChanged(true);
         if (store_.redrawList)
             store_.redrawList();
         return result;

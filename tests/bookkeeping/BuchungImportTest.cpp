@@ -6,6 +6,7 @@
 #include "bookkeeping/BuchungImport.h"
 #include "core/Globals.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
+#include "tests/support/ImportSaves.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QSet>
@@ -223,4 +224,23 @@ TEST_F(BuchungImportTest, CancelKeepsTheBookingsMadeSoFar)
         numbers.insert(journal().buch(i).buch_nr());
     EXPECT_EQ(numbers.size(), journal().count());
     EXPECT_EQ(numbers.contains(1) && numbers.contains(qint32(journal().count())), true);
+}
+
+// The import saves its bookings in one step once they stand in their
+// places: what is saved is the journal as the import leaves it.
+TEST_F(BuchungImportTest, SavesOnceWithTheBookingsInTheirPlaces)
+{
+    addBuchung(day(2026, 3, 1), 100, kBank, kBuero, 0, 1);
+    const auto journalText = [] {
+        QStringList texts;
+        for (qint64 i = 0; i < journal().count(); ++i)
+            texts << QString::number(journal().buch(i).buch_nr());
+        return texts.join(u' ');
+    };
+    const ImportSaves saves(journalText);
+    EXPECT_EQ(importBuchungen(QStringLiteral("5.3.2026;C;1;0;11;1;4\n2.2.2026;A;1;0;11;1;2\n3.3.2026;B;1;0;11;1;3\n"),
+                              false),
+              3);
+    EXPECT_EQ(saves.text(), journalText().toStdString());
+    EXPECT_EQ(journalText().count(u' '), 3) << "every booking is in";
 }

@@ -10,6 +10,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/ImportSaves.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QBuffer>
@@ -535,6 +536,31 @@ TEST_F(AddressBookTest, ImportOfTheFolderCanBeCancelled)
         numbers.insert(dicString(v.toDict(), QStringLiteral("Nr")));
     EXPECT_EQ(numbers.size(), 40) << "each contact its own number";
     EXPECT_EQ(ClPerson::adr4c()->groupArray().count(), 1);
+}
+
+// The import saves in one step once the contacts and the groups they
+// belong to are made: a crash after it loses neither.
+TEST_F(AddressBookTest, ImportSavesOnceWithTheContactsInTheirGroups)
+{
+    for (const char *uid : {"a", "b"})
+        writeFile(dir.filePath(QStringLiteral("%1.vcf").arg(QString::fromLatin1(uid))),
+                  QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:%1\r\nFN:P %1\r\nN:P%1;;;;\r\nEND:VCARD\r\n")
+                      .arg(QString::fromLatin1(uid)));
+    writeFile(dir.filePath(QStringLiteral("g.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:g\r\nKIND:group\r\nFN:Alle\r\n"
+                             "MEMBER:urn:uuid:a\r\nMEMBER:urn:uuid:b\r\nEND:VCARD\r\n"));
+    reload();
+    const ImportSaves saves([] {
+        quint64 members = 0;
+        for (const Value &v : ClPerson::adr4c()->data().items())
+            members += dicIndexSet(v.toDict(), QStringLiteral("GroupIdxSet")).count();
+        return QStringLiteral("%1 Kontakte, %2 Gruppen, %3 Mitglieder")
+            .arg(ClPerson::adr4c()->data().count())
+            .arg(ClPerson::adr4c()->groupArray().count())
+            .arg(members);
+    });
+    EXPECT_EQ(exchange->importAll(), 0);
+    EXPECT_EQ(saves.text(), "2 Kontakte, 1 Gruppen, 2 Mitglieder");
 }
 
 // Cards as other programs write them: control characters in a name, an

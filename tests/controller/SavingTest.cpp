@@ -3,8 +3,10 @@
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
+#include "contacts/PersonImport.h"
 #include "controller/ControllerState.h"
 #include "core/Globals.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/ClApp.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -98,6 +101,66 @@ TEST_F(SavingTest, FailedSaveKeepsTheOldFirmOpen)
     EXPECT_TRUE(ClPerson::adr4c()->listChanged());
     EXPECT_FALSE(contactWithNr(QStringLiteral("888")).isNull());
     EXPECT_EQ(terminations, 0);
+}
+
+// An import saves its records with it, also where the firm saves by hand.
+// Where that save fails the import says so beside the save's own message;
+// its contacts stay in the list, and the next save that succeeds writes them.
+TEST_F(SavingTest, AnImportSavesItsRecordsOrSaysTheyAreNot)
+{
+    ASSERT_EQ(prefLong(QStringLiteral("AutosaveAktiv"), 0), 0);
+    g.fieldSeparator = QStringLiteral(";");
+    const QString personen = first + QStringLiteral("Personen");
+    const qsizetype before = ClPerson::adr4c()->data().count();
+    QStringList red; // the message window's red lines
+    setMessageSink([&red](const QString &text, MessageColor color) {
+        if (color == MessageColor::Red)
+            red << text;
+    });
+    struct SinkBack {
+        ~SinkBack() { setMessageSink({}); }
+    } sinkBack;
+    const struct {
+        const char *name;
+        std::function<void(bool)> cause; // on, then off again
+        const char *box;
+    } cases[] = {
+        {"the data file's place taken by a folder",
+         [&personen](bool on) {
+             if (on) {
+                 ASSERT_TRUE(QFile::rename(personen, personen + QStringLiteral(".weg")));
+                 ASSERT_TRUE(QDir().mkpath(personen + u'/'));
+             } else {
+                 ASSERT_TRUE(QDir(personen).removeRecursively());
+                 ASSERT_TRUE(QFile::rename(personen + QStringLiteral(".weg"), personen));
+             }
+         },
+         "Personen"},
+        {"read-only mode", [](bool on) { g.readOnly = on; }, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.cause(true);
+        red.clear();
+        {
+            TestPrompter boxes;
+            if (c.box)
+                boxes.expect(QString::fromUtf8(c.box), QStringLiteral("OK"));
+            EXPECT_EQ(importPersons(QStringLiteral("Importiert;;Weg 1;12345;Ort\n"), true), 1);
+            EXPECT_EQ(boxes.pendingSteps(), 0);
+        }
+        EXPECT_EQ(red.filter(QStringLiteral("Die importierten Datensätze sind nicht gesichert")).size(), 1)
+            << qPrintable(red.join(u'/'));
+        EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+        c.cause(false);
+    }
+    red.clear();
+    EXPECT_EQ(importPersons(QStringLiteral("Gesichert;;Weg 2;12345;Ort\n"), true), 1);
+    setMessageSink({});
+    EXPECT_TRUE(red.isEmpty()) << qPrintable(red.join(u'/'));
+    EXPECT_FALSE(ClPerson::adr4c()->listChanged());
+    restart(); // as after a crash
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), before + 3);
 }
 
 TEST_F(SavingTest, QuitWithoutSaving)

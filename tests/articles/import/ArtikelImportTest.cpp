@@ -9,6 +9,7 @@
 #include "core/text/TextEncoding.h"
 #include "tests/articles/ArticleFixtures.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ImportSaves.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
@@ -248,4 +249,33 @@ TEST_F(ArtikelImport, DatanormRefusesOverlongTexts)
     EXPECT_FALSE(byNr("4712"));
     EXPECT_FALSE(dicHas(byNr("4711"), QStringLiteral("ArtklEAN")));
     EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+// Both article imports save their articles in one step once the last is
+// made and before the summary of refused lines tells of them.
+TEST_F(ArtikelImport, SavesOnceWithEveryArticleBeforeTheSummary)
+{
+    const struct {
+        bool datanorm;
+        const char *text;
+    } cases[] = {
+        {false, "Dübel;1,50;;;;;;19;4711\nSchraube;zehn;;;;;;19;4712\nMutter;1;;;;;;19;4713\n"},
+        {true, "A;N;4711;00;x;y;1;0;Stk;100\r\nA;N;4712;00;x;y;1;0;Stk;zehn\r\nA;N;4713;00;x;y;1;0;Stk;100\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        test::freshArticleFirm();
+        firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
+        g.fieldSeparator = QStringLiteral(";");
+        test::TestPrompter boxes;
+        boxes.expect(QStringLiteral("Zeile 2"), QStringLiteral("OK"));
+        const test::ImportSaves saves(
+            [&boxes] { return QStringLiteral("%1 Artikel, %2 Meldungen").arg(count()).arg(boxes.shown().size()); });
+        if (c.datanorm)
+            importDatanorm(QString::fromUtf8(c.text), 42);
+        else
+            importArtikelText(QString::fromUtf8(c.text), false);
+        EXPECT_EQ(saves.text(), "2 Artikel, 0 Meldungen");
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
 }

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/ImportSaves.h"
 
 #include <QSet>
 
@@ -145,4 +146,35 @@ TEST_F(PersonImportRun, CancelKeepsWhatWasImportedWhole)
     }
     EXPECT_EQ(links.size(), 3);
     EXPECT_EQ(prompter.shown().size(), 0);
+}
+
+// The import saves its contacts in one step once the last is made and
+// before its summary tells of them, also after a cancel (what it made
+// stays): a crash after the summary loses none of them.
+TEST_F(PersonImportRun, SavesOnceWithEveryContactBeforeTheSummary)
+{
+    const QString text = line("Müller", "", "1001", "") + QStringLiteral("\n") +
+                         line("Schulz", "", "1002", "") + QStringLiteral(";x;y\n") + line("Meier", "", "1003", "") +
+                         QStringLiteral("\n") + line("Kurz", "", "1004", "") + QStringLiteral("\n");
+    const struct {
+        int stepsBeforeCancel; // -1: never cancelled
+        const char *seen;
+    } cases[] = {{-1, "3 neue Kontakte, 0 Meldungen"}, {3, "2 neue Kontakte, 0 Meldungen"}};
+    for (const auto &c : cases) {
+        int steps = 0;
+        ClPerson::adr4c()->hooks.importProgress.step = [&](qint64, qint64) {
+            return c.stepsBeforeCancel < 0 || ++steps <= c.stepsBeforeCancel;
+        };
+        const qsizetype contacts = ClPerson::adr4c()->data().count(), boxes = prompter.shown().size();
+        const ImportSaves saves([&] {
+            return QStringLiteral("%1 neue Kontakte, %2 Meldungen")
+                .arg(ClPerson::adr4c()->data().count() - contacts)
+                .arg(prompter.shown().size() - boxes);
+        });
+        prompter.expect(QStringLiteral("passen nicht zum Format"), QStringLiteral("OK"));
+        importPersons(text, true);
+        EXPECT_EQ(saves.text(), c.seen) << c.stepsBeforeCancel;
+        ClPerson::adr4c()->hooks.importProgress = {};
+    }
+    EXPECT_EQ(prompter.pendingSteps(), 0);
 }

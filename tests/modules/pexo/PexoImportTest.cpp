@@ -12,6 +12,7 @@
 #include "core/text/TextEncoding.h"
 #include "modules/pexo/ClPexo.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/ImportSaves.h"
 
 #include <QDate>
 #include <QFile>
@@ -155,6 +156,20 @@ TEST_F(PexoImportTest, SupplierCsv)
     EXPECT_EQ(store().rec(2).mwst(), 700);
     EXPECT_TRUE(store().rec(2).error());
     EXPECT_EQ(text(2, "PexoBemerk"), QStringLiteral("Kundennummer ist nicht in der Kundendatei"));
+}
+
+// The import saves its bookings in one step once the last is made and
+// before it reports the lines it could not read and the faults it found.
+TEST_F(PexoImportTest, SupplierCsvSavesOnceBeforeItsReport)
+{
+    prompter.expect(QStringLiteral("Zeile 5"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Rechnungsbetrag <= € 0,-"), QStringLiteral("OK"));
+    const ImportSaves saves(
+        [this] { return QStringLiteral("%1 Buchungen, %2 Meldungen").arg(store().count()).arg(prompter.shown().size()); });
+    importSupplierCSV(store(), QStringLiteral("81410"),
+                      readText(QStringLiteral(ORV_PEXO_FIXTURES "/csv81410.csv"), std::nullopt), false);
+    EXPECT_EQ(saves.text(), "3 Buchungen, 0 Meldungen");
+    EXPECT_EQ(prompter.pendingSteps(), 0);
 }
 
 TEST_F(PexoImportTest, SupplierXml)

@@ -9,6 +9,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/documents/import/OrderImportFixture.h"
+#include "tests/support/ImportSaves.h"
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
@@ -142,4 +143,23 @@ TEST_F(ShopOrderFetch, TheLastOrderNumberAdvancesOnlyAfterASuccessfulImport)
     EXPECT_TRUE(broken.request.contains("order_id=1043 "));
     EXPECT_GE(documentWithOrder(QStringLiteral("1044")), 0); // complete before the break
     EXPECT_EQ(prefLongLong(kLastOrder, 0), 1043);
+}
+
+// The fetched orders are saved in one step with the number of the last one
+// fetched, before the fetch reports: a crash after it neither loses them
+// nor fetches them again.
+TEST_F(ShopOrderFetch, FetchedOrdersAreSavedWithTheLastOrderNumber)
+{
+    listener.close();
+    TlsShop shop(shopAnswer("1043", false));
+    ASSERT_TRUE(shop.listen(QHostAddress::LocalHost, 0));
+    setPrefObject(QStringLiteral("ShopXmlServiceUrl"),
+                  Value(QStringLiteral("https://127.0.0.1:%1/shop").arg(shop.serverPort())));
+    const ImportSaves saves([this] {
+        return QStringLiteral("Auftrag %1, letzte Nummer %2")
+            .arg(documentWithOrder(QStringLiteral("1043")) >= 0 ? QStringLiteral("da") : QStringLiteral("fehlt"))
+            .arg(prefLongLong(kLastOrder, 0));
+    });
+    EXPECT_EQ(fetchShopOrders(state, 10000), 0);
+    EXPECT_EQ(saves.text(), "Auftrag da, letzte Nummer 1043");
 }

@@ -8,6 +8,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncDispatcher.h"
@@ -522,6 +523,7 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         stage_ = Stage::Accepted;
         if (socket_)
             socket_->setReadBufferSize(kProvenReadMax);
+        ChangedRecords::peerAccepted();
         station_.peerProven(*this);
         answer(h, BJ_CLIENT_STATUS + BJ_AKN,
                makeStatusData(station_, status->challenge, serverProof(station_, ownChallenge_, peerChallenge_)),
@@ -546,6 +548,7 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
     stage_ = Stage::Accepted;
     if (socket_)
         socket_->setReadBufferSize(kProvenReadMax);
+    ChangedRecords::peerAccepted();
     clientStatus(station_.preferences(), clientName_, clientNo_, 2);
     return true;
 }

@@ -18,6 +18,7 @@ struct PassContext {
     Seconds1904 now = 0;
     qint64 restKey = 0;
     std::vector<std::pair<Dict, Seconds1904>> resting; // noted in this pass
+    std::vector<ChangedRecords *> taken;               // the lists the pass took its records from
 };
 PassContext &passContext()
 {
@@ -25,16 +26,12 @@ PassContext &passContext()
     return pass;
 }
 
-std::map<std::pair<const RecordStore *, quint32>, std::unique_ptr<ChangedRecords>> &allLists()
-{
-    static std::map<std::pair<const RecordStore *, quint32>, std::unique_ptr<ChangedRecords>> lists;
-    return lists;
-}
 } // namespace
 
 ChangedRecords &ChangedRecords::of(quint32 bef, const Access &access)
 {
-    std::unique_ptr<ChangedRecords> &list = allLists()[{access.store, bef}];
+    static std::map<std::pair<const RecordStore *, quint32>, std::unique_ptr<ChangedRecords>> lists;
+    std::unique_ptr<ChangedRecords> &list = lists[{access.store, bef}];
     if (!list)
         list = std::make_unique<ChangedRecords>();
     list->access_ = access;
@@ -51,6 +48,7 @@ ChangedRecords::Pass::Pass(Seconds1904 now, qint64 restKey)
     pass.now = now;
     pass.restKey = restKey;
     pass.resting.clear();
+    pass.taken.clear();
 }
 
 ChangedRecords::Pass::~Pass()
@@ -58,9 +56,9 @@ ChangedRecords::Pass::~Pass()
     PassContext &pass = passContext();
     pass.active = false;
     // The records found resting go to rest in the list that holds them.
-    for (const auto &[record, until] : pass.resting)
-        for (auto &[key, list] : allLists()) {
-            const void *id = record.identity();
+    for (const auto &[record, until] : pass.resting) {
+        const void *id = record.identity();
+        for (ChangedRecords *list : pass.taken) {
             if (!list->known_.contains(id))
                 continue;
             if (!list->resting_.contains(id)) {
@@ -69,7 +67,9 @@ ChangedRecords::Pass::~Pass()
             }
             break;
         }
+    }
     pass.resting.clear();
+    pass.taken.clear();
 }
 
 void ChangedRecords::peerAccepted() { ++acceptedGeneration; }
@@ -202,8 +202,10 @@ bool ChangedRecords::claim(const Dict &record, bool mayRenew)
 
 std::vector<ChangedRecords::Listed> ChangedRecords::take()
 {
-    const PassContext &pass = passContext();
+    PassContext &pass = passContext();
     if (pass.active) {
+        if (std::find(pass.taken.begin(), pass.taken.end(), this) == pass.taken.end())
+            pass.taken.push_back(this);
         const bool all = restGeneration_ != acceptedGeneration || restKey_ != pass.restKey;
         restGeneration_ = acceptedGeneration;
         restKey_ = pass.restKey;

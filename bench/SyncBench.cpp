@@ -2,8 +2,11 @@
 // blocks (cutting alone, and the whole receive path of a connection),
 // blocks per second through one loopback connection, sealed and answered,
 // and changed records from the server's stores into the clients' stores
-// (the baseline) and from a client's into the server's, in the same run;
-// a flood of 2,000 connections from the clients' own address.
+// (the baseline) and from a client's into the server's, in the same run,
+// with the zero TCP windows the receivers advertised meanwhile; the same
+// records from the server and from a client through the server to a second
+// client, with the ratio of the two; a flood of 2,000 connections from the
+// clients' own address.
 #include "bench/BenchMain.h"
 #include "core/archive/Archive.h"
 #include "core/record/SyncMarks.h"
@@ -16,10 +19,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 using namespace orv;
@@ -168,137 +173,200 @@ Dict mixedRecord(int i, qint64 link = 0)
     return d;
 }
 
-// Changed records (contacts, articles and documents mixed) from one
-// station to the others, through the real send passes, receivers and
+// The zero windows the system's TCP advertised so far (TcpExt
+// TCPToZeroWindowAdv of /proc/net/netstat): a receiver that did not read
+// what its peer sent until its socket was full. The count is the network
+// namespace's: run the bench in one of its own ("unshare -n" with lo up)
+// for a count of its connections alone.
+qint64 zeroWindowsAdvertised()
+{
+    QFile file(QStringLiteral("/proc/net/netstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith("TcpExt:") || !lines[i + 1].startsWith("TcpExt:"))
+            continue;
+        const QList<QByteArray> names = lines[i].simplified().split(' ');
+        const QList<QByteArray> values = lines[i + 1].simplified().split(' ');
+        const qsizetype at = names.indexOf("TCPToZeroWindowAdv");
+        return at >= 0 && at < values.size() ? values[at].toLongLong() : -1;
+    }
+    return -1;
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+// One run of changed records (contacts, articles and documents mixed) from
+// one station to the others, through the real send passes, receivers and
 // stores, each receiver keeping its receive journal on the disk: the time
 // until every send is answered, and so safe on the receiver's disk. The
 // passes run as in the program: one at every tick of the 0.25 s main timer,
 // and the next one right after a pass that filled its share; a client's
 // records count as arrived once the server's relays of them to the other
-// clients are answered too ("twice": data blocks a station took in beyond
-// one per record and receiver). Arguments:
-// the clients, the records already in every station's stores, in step, the
-// changed records, and the way: 0 from the server to the clients (the
-// baseline), 1 from the first client to the server, which takes them in
+// clients are answered too.
+struct ChangedRun {
+    bool connected = false;
+    bool done = false;
+    bool lost = false; // a connection went before all were answered
+    double ms = 0;
+    double cpuMs = 0; // the process's processor time meanwhile; far below ms, the stations waited
+    qint64 twice = 0;   // data blocks a station took in beyond one per record and receiver
+    qint64 relayed = 0; // the server's copies of a client's records
+    qint64 zeroWindows = 0;
+    const char *error() const
+    {
+        return !connected ? "no connection" : lost ? "a connection was lost" : "not all records answered";
+    }
+};
+
+// The clients, the records already in every station's stores, in step, the
+// changed records, and the way: from the server to the clients (the
+// baseline), or from the first client to the server, which takes them in
 // and marks them for the other clients.
+ChangedRun runChangedRecords(int clients, int existing, int records, bool toServer)
+{
+    ChangedRun run;
+    QTemporaryDir folder;
+    auto server = std::make_unique<test::WorldStation>(1, QStringLiteral("server"), 1);
+    server->station.setReceiveJournalPath(folder.filePath(QStringLiteral("journal-server")));
+    std::vector<std::unique_ptr<test::WorldStation>> stations;
+    server->station.startConnection();
+    for (int c = 0; c < clients; ++c) {
+        auto client = std::make_unique<test::WorldStation>(2 + c, QStringLiteral("client%1").arg(c), 2 + c);
+        client->station.setReceiveJournalPath(folder.filePath(QStringLiteral("journal%1").arg(c)));
+        client->aimAt(server->station.listeningPort());
+        client->station.startConnection();
+        stations.push_back(std::move(client));
+    }
+    if (!test::pumpUntil([&] { return server->station.connectedCount() == clients; }))
+        return run;
+    run.connected = true;
+    std::vector<qint64> links;
+    {
+        const test::WorldScope in(server->world);
+        const ListLinkBatch batch;
+        for (int i = 0; i < existing; ++i) {
+            const Dict d = mixedRecord(i);
+            clearSyncData(d); // in step: nothing left to send
+            links.push_back(dicLong(d, QStringLiteral("Link")));
+        }
+    }
+    for (auto &client : stations) {
+        const test::WorldScope in(client->world);
+        const ListLinkBatch batch;
+        for (int i = 0; i < existing; ++i)
+            mixedRecord(i, links[size_t(i)]);
+    }
+    test::WorldStation &sender = toServer ? *stations.front() : *server;
+    std::vector<Dict> changed;
+    {
+        const test::WorldScope in(sender.world);
+        const ListLinkBatch batch;
+        for (int i = 0; i < records; ++i) {
+            const Dict d = mixedRecord(existing + i);
+            markChanged(d, 0);
+            changed.push_back(d);
+        }
+    }
+    // Every station's main timer runs its passes: the server relays what
+    // it takes in to the other clients meanwhile.
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        server->pass();
+        for (auto &client : stations)
+            client->pass();
+    });
+    // Checked at every turn of the loop: from the first record still
+    // waiting on, as records settle in about the order they went (a check
+    // over all of them each turn would cost more than the sync itself).
+    const auto settledFrom = [](size_t &at, const std::vector<Dict> &list) {
+        while (at < list.size() && !hasSyncData(list[at]))
+            ++at;
+        return at == list.size();
+    };
+    size_t changedAt = 0, relayedAt = 0;
+    // The server's copies of a client's records, which it relays to the
+    // other clients: the records are identical on every station once those
+    // relays are answered too.
+    std::vector<Dict> relayed;
+    const bool relays = toServer && clients > 1;
+    const auto relaysSettled = [&] {
+        if (!relays)
+            return true;
+        if (relayed.empty()) {
+            const test::WorldScope in(server->world);
+            QSet<qint64> wanted;
+            {
+                const test::WorldScope atSender(sender.world);
+                for (const Dict &d : changed)
+                    wanted.insert(dicLong(d, QStringLiteral("Link")));
+            }
+            for (const Array &store : {ClPerson::adr4c()->data(), ClArtikel::adr4c()->data()})
+                for (const Value &v : store.items())
+                    if (wanted.contains(dicLong(v.toDict(), QStringLiteral("Link"))))
+                        relayed.push_back(v.toDict());
+            ClFaktur &f = *ClFaktur::adr4c();
+            for (qint64 i = 0; i < f.count(); ++i)
+                if (wanted.contains(dicLong(f.faktDic(i), QStringLiteral("Link"))))
+                    relayed.push_back(f.faktDic(i));
+        }
+        return settledFrom(relayedAt, relayed);
+    };
+    const qint64 zeroWindowsBefore = zeroWindowsAdvertised();
+    const double cpuBefore = processCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    sender.pass();
+    tick.start(250);
+    bool sent = false;
+    run.done = test::pumpUntil(
+        [&] {
+            sent = sent || settledFrom(changedAt, changed);
+            return sent && relaysSettled();
+        },
+        600000);
+    run.ms = double(clock.nsecsElapsed()) / 1e6;
+    run.cpuMs = processCpuMs() - cpuBefore;
+    tick.stop();
+    run.zeroWindows = zeroWindowsAdvertised() - zeroWindowsBefore;
+    qint64 received = 0;
+    for (const auto &s : stations)
+        received += std::count_if(s->dispatcher.codes.begin(), s->dispatcher.codes.end(),
+                                  [](quint32 bef) { return !isAnswerBef(bef); });
+    received += std::count_if(server->dispatcher.codes.begin(), server->dispatcher.codes.end(),
+                              [](quint32 bef) { return !isAnswerBef(bef); });
+    run.twice = received - qint64(records) * clients;
+    run.relayed = qint64(relayed.size());
+    run.lost = server->station.connectedCount() != clients;
+    return run;
+}
+
+// Arguments: the clients, the records already in every station's stores,
+// the changed records, and the way (0 from the server, 1 from the first
+// client); "twice" counts the data blocks a station took in beyond one per
+// record and receiver, "zero_windows" the times a receiver's socket was
+// full (see zeroWindowsAdvertised).
 void BM_ChangedRecordsReachTheirPeers(benchmark::State &state)
 {
-    const int clients = int(state.range(0));
-    const int existing = int(state.range(1));
     const int records = int(state.range(2));
-    const bool toServer = state.range(3) != 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir folder;
-        auto server = std::make_unique<test::WorldStation>(1, QStringLiteral("server"), 1);
-        server->station.setReceiveJournalPath(folder.filePath(QStringLiteral("journal-server")));
-        std::vector<std::unique_ptr<test::WorldStation>> stations;
-        server->station.startConnection();
-        for (int c = 0; c < clients; ++c) {
-            auto client = std::make_unique<test::WorldStation>(2 + c, QStringLiteral("client%1").arg(c), 2 + c);
-            client->station.setReceiveJournalPath(folder.filePath(QStringLiteral("journal%1").arg(c)));
-            client->aimAt(server->station.listeningPort());
-            client->station.startConnection();
-            stations.push_back(std::move(client));
-        }
-        if (!test::pumpUntil([&] { return server->station.connectedCount() == clients; })) {
-            state.SkipWithError("no connection");
-            return;
-        }
-        std::vector<qint64> links;
-        {
-            const test::WorldScope in(server->world);
-            const ListLinkBatch batch;
-            for (int i = 0; i < existing; ++i) {
-                const Dict d = mixedRecord(i);
-                clearSyncData(d); // in step: nothing left to send
-                links.push_back(dicLong(d, QStringLiteral("Link")));
-            }
-        }
-        for (auto &client : stations) {
-            const test::WorldScope in(client->world);
-            const ListLinkBatch batch;
-            for (int i = 0; i < existing; ++i)
-                mixedRecord(i, links[size_t(i)]);
-        }
-        test::WorldStation &sender = toServer ? *stations.front() : *server;
-        std::vector<Dict> changed;
-        {
-            const test::WorldScope in(sender.world);
-            const ListLinkBatch batch;
-            for (int i = 0; i < records; ++i) {
-                const Dict d = mixedRecord(existing + i);
-                markChanged(d, 0);
-                changed.push_back(d);
-            }
-        }
-        // Every station's main timer runs its passes: the server relays
-        // what it takes in to the other clients meanwhile.
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            server->pass();
-            for (auto &client : stations)
-                client->pass();
-        });
-        const auto settled = [](const std::vector<Dict> &list) {
-            return std::none_of(list.begin(), list.end(), [](const Dict &d) { return hasSyncData(d); });
-        };
-        // The server's copies of a client's records, which it relays to
-        // the other clients: the records are identical on every station
-        // once those relays are answered too.
-        std::vector<Dict> relayed;
-        const bool relays = toServer && clients > 1;
-        const auto relaysSettled = [&] {
-            if (!relays)
-                return true;
-            if (relayed.empty()) {
-                const test::WorldScope in(server->world);
-                QSet<qint64> wanted;
-                {
-                    const test::WorldScope atSender(sender.world);
-                    for (const Dict &d : changed)
-                        wanted.insert(dicLong(d, QStringLiteral("Link")));
-                }
-                for (const Array &store : {ClPerson::adr4c()->data(), ClArtikel::adr4c()->data()})
-                    for (const Value &v : store.items())
-                        if (wanted.contains(dicLong(v.toDict(), QStringLiteral("Link"))))
-                            relayed.push_back(v.toDict());
-                ClFaktur &f = *ClFaktur::adr4c();
-                for (qint64 i = 0; i < f.count(); ++i)
-                    if (wanted.contains(dicLong(f.faktDic(i), QStringLiteral("Link"))))
-                        relayed.push_back(f.faktDic(i));
-            }
-            return settled(relayed);
-        };
-        state.ResumeTiming();
-        sender.pass();
-        tick.start(250);
-        bool sent = false;
-        const bool done = test::pumpUntil(
-            [&] {
-                sent = sent || settled(changed);
-                return sent && relaysSettled();
-            },
-            600000);
-        state.PauseTiming();
-        tick.stop();
-        // Every data block a station took in, beyond one per record and receiver.
-        qint64 received = 0;
-        for (const auto &s : stations)
-            received += std::count_if(s->dispatcher.codes.begin(), s->dispatcher.codes.end(),
-                                      [](quint32 bef) { return !isAnswerBef(bef); });
-        received += std::count_if(server->dispatcher.codes.begin(), server->dispatcher.codes.end(),
-                                  [](quint32 bef) { return !isAnswerBef(bef); });
-        state.counters["twice"] = double(received - qint64(records) * clients);
-        state.counters["relayed"] = double(relayed.size());
-        const qint64 open = server->station.connectedCount();
-        stations.clear();
-        server.reset();
-        if (!done) {
-            state.SkipWithError(open == clients ? "not all records answered" : "a connection was lost");
+        const ChangedRun run =
+            runChangedRecords(int(state.range(0)), int(state.range(1)), records, state.range(3) != 0);
+        state.SetIterationTime(run.ms / 1000);
+        state.counters["twice"] = double(run.twice);
+        state.counters["relayed"] = double(run.relayed);
+        state.counters["zero_windows"] = double(run.zeroWindows);
+        state.counters["busy"] = run.ms > 0 ? run.cpuMs / run.ms : 0;
+        if (!run.done) {
+            state.SkipWithError(run.error());
             break;
         }
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * records);
 }
@@ -313,6 +381,43 @@ BENCHMARK(BM_ChangedRecordsReachTheirPeers)
     ->Args({2, 100000, 10000, 1})
     ->Args({1, 100000, 100000, 0})
     ->Args({1, 100000, 100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same records from the server to two clients and from one client
+// through the server to the other, one after the other in one run: a
+// client's send should cost about what the server's does ("ratio", client
+// over server), whatever the count ("per_record_us" of either way stays
+// flat from 10,000 to 100,000).
+void BM_FromAClientAgainstFromTheServer(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    for (auto _ : state) {
+        const ChangedRun fromServer = runChangedRecords(2, 0, records, false);
+        const ChangedRun fromClient = runChangedRecords(2, 0, records, true);
+        state.SetIterationTime((fromServer.ms + fromClient.ms) / 1000);
+        state.counters["server_ms"] = fromServer.ms;
+        state.counters["client_ms"] = fromClient.ms;
+        state.counters["ratio"] = fromServer.ms > 0 ? fromClient.ms / fromServer.ms : 0;
+        state.counters["server_per_record_us"] = fromServer.ms * 1000 / records;
+        state.counters["client_per_record_us"] = fromClient.ms * 1000 / records;
+        state.counters["server_zero_windows"] = double(fromServer.zeroWindows);
+        state.counters["client_zero_windows"] = double(fromClient.zeroWindows);
+        state.counters["server_busy"] = fromServer.ms > 0 ? fromServer.cpuMs / fromServer.ms : 0;
+        state.counters["client_busy"] = fromClient.ms > 0 ? fromClient.cpuMs / fromClient.ms : 0;
+        state.counters["client_twice"] = double(fromClient.twice);
+        if (!fromServer.done || !fromClient.done) {
+            state.SkipWithError(!fromServer.done ? fromServer.error() : fromClient.error());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FromAClientAgainstFromTheServer)
+    ->ArgNames({"records"})
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

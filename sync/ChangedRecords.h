@@ -7,14 +7,20 @@
 // it follows the marks (`notePendingSync`: edits, deletions, imports, the
 // server's relay of a received record), which every pass sorts into the
 // lists of their stores. A record leaves its list once it has no sync work
-// left or is no longer in its store.
+// left or is no longer in its store. A record that cannot be due before a
+// later time (its sends wait for their answers, its stations are not
+// connected) rests: the passes leave it alone until that time, until a
+// peer is accepted, or until it is marked again, so that a pass costs what
+// it may send and not what waits for answers.
 
 #include "core/record/Value.h"
+#include "core/time/TimeBase.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace orv {
@@ -43,15 +49,32 @@ public:
     // mayRenew the positions may be built anew (once per pass) to find it.
     bool claim(const Dict &record, bool mayRenew);
     // The listed records in the store's order, each with its index; records
-    // without sync work or outside the store leave the list. Whether one is
-    // due is the sender's question, asked only as far as its pass reaches.
+    // without sync work or outside the store leave the list, resting ones
+    // are left out. Whether one is due is the sender's question, asked only
+    // as far as its pass reaches.
     std::vector<Listed> take();
 
-    qsizetype size() const { return listed_.size(); }
+    // The listed records that still have sync work.
+    qsizetype size() const;
 
-    // A new pass: a record not where the positions say lets them be built
-    // anew once per pass.
-    static void beginPass();
+    // A send pass, while it lives: a record not where the positions say
+    // lets them be built anew once per pass; resting records whose time
+    // (the station's clock `now`) has come are listed again. `restKey` is
+    // what a record's rest depends on besides the connections (the resend
+    // delay): when it changes, every resting record is asked again.
+    struct Pass {
+        Pass(Seconds1904 now, qint64 restKey);
+        ~Pass();
+        Pass(const Pass &) = delete;
+        Pass &operator=(const Pass &) = delete;
+    };
+    // A peer was accepted: sends made to it on an earlier connection are
+    // due again, so every resting record is asked again.
+    static void peerAccepted();
+    // The sender found the record not due, and it cannot be before `until`
+    // on the connections there are now: from the end of the pass on, its
+    // list leaves it alone until then. Outside a pass nothing happens.
+    static void rest(const Dict &record, Seconds1904 until);
 
 private:
     void refill();
@@ -59,11 +82,18 @@ private:
     // Notes the places of the records from `from` to the end.
     void notePositions(qint64 from);
     void add(const Dict &record);
+    // The resting records whose time has come (all with `all`) are listed again.
+    void wake(bool all, Seconds1904 now);
+    void unrest(const void *identity);
 
     Access access_;
     Array walked_; // the record array the list was filled from
     QList<Dict> listed_;
-    QSet<const void *> known_;
+    QSet<const void *> known_; // listed and resting
+    QHash<const void *, Dict> resting_;
+    std::multimap<Seconds1904, const void *> wakeAt_;
+    quint64 restGeneration_ = 0; // the peers accepted and the rest key the resting records were judged under
+    qint64 restKey_ = 0;
     QHash<const void *, qint64> positions_;
     qint64 positionsCount_ = 0; // the records the positions were noted for
     quint64 positionsPass_ = 0;

@@ -8,6 +8,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncDispatcher.h"
@@ -211,18 +212,91 @@ void SyncConnection::processInput()
         pendingInput_ = true;
         return;
     }
-    while (isOpen_ && socket_ && socket_->bytesAvailable() > 0) {
-        const qsizetype room = inputLimit() - input_.size();
-        if (room <= 0) {
-            inputFull();
+    pendingInput_ = false;
+    qsizetype budget = kHandledPerTurn;
+    for (;;) {
+        if (!takeFromSocket())
             return;
-        }
-        const QByteArray bytes = socket_->read(std::min<qint64>({room, kSyncReadMax, socket_->bytesAvailable()}));
-        if (bytes.isEmpty())
+        const qsizetype before = inputBuffered();
+        const bool whole = parseCommandsInBuffer(budget);
+        if (!isOpen_ || !socket_ || pausedHere())
+            return; // closed, or a receiver paused the sync: the rest waits
+        budget -= before - inputBuffered();
+        if (!whole || budget <= 0)
             break;
-        receiveBytes(bytes);
-        if (pendingInput_)
-            return; // a receiver paused the sync; the rest waits
+        if (socket_->bytesAvailable() == 0)
+            return;
+    }
+    // This turn's share is handled; what the peer sent meanwhile is read
+    // all the same, so that it can go on sending.
+    if (takeFromSocket())
+        handleRestSoon();
+}
+
+bool SyncConnection::takeFromSocket()
+{
+    while (isOpen_ && socket_ && socket_->bytesAvailable() > 0) {
+        const qsizetype room = inputLimit() - inputBuffered();
+        if (room <= 0) {
+            // A peer that has not proved itself may make us hold no more; a
+            // proven one waits in its socket until the station has worked
+            // through what it holds.
+            if (inputLimit() < kSyncBufferMax) {
+                inputFull();
+                return false;
+            }
+            return true;
+        }
+        const qint64 want = std::min<qint64>(room, socket_->bytesAvailable());
+        if (input_.size() + want > inputLimit())
+            compactInput();
+        const qsizetype at = input_.size();
+        input_.resize(at + want);
+        const qint64 got = socket_->read(input_.data() + at, want);
+        input_.resize(at + std::max<qint64>(got, 0));
+        if (got <= 0)
+            break;
+        heardFrom_ = true;
+    }
+    return isOpen_;
+}
+
+void SyncConnection::handleRestSoon()
+{
+    if (restQueued_)
+        return;
+    restQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restQueued_ = false;
+            processInput();
+        },
+        Qt::QueuedConnection);
+}
+
+void SyncConnection::compactInput()
+{
+    if (inputAt_ == 0)
+        return;
+    if (inputAt_ >= input_.size())
+        input_.clear();
+    else
+        input_.remove(0, inputAt_);
+    inputAt_ = 0;
+}
+
+void SyncConnection::handleEverything()
+{
+    if (!socket_) {
+        parseCommandsInBuffer();
+        return;
+    }
+    while (takeFromSocket() && socket_) {
+        const qsizetype before = inputBuffered();
+        parseCommandsInBuffer();
+        if (!isOpen_ || pausedHere() || (inputBuffered() == before && socket_->bytesAvailable() == 0))
+            return;
     }
 }
 
@@ -230,11 +304,13 @@ void SyncConnection::receiveBytes(QByteArrayView bytes)
 {
     if (stage_ == Stage::Closed)
         return;
-    if (input_.size() + bytes.size() > inputLimit()) {
+    if (inputBuffered() + bytes.size() > inputLimit()) {
         inputFull();
         return;
     }
     heardFrom_ = heardFrom_ || !bytes.isEmpty();
+    if (input_.size() + bytes.size() > inputLimit())
+        compactInput();
     input_.append(bytes);
     if (pausedHere() || parsing_) {
         pendingInput_ = true;
@@ -247,13 +323,21 @@ void SyncConnection::resume()
 {
     if (pausedHere() || parsing_ || stage_ == Stage::Closed)
         return;
+    if (pendingClose_) {
+        // The peer went: everything it sent before is handled first.
+        pendingInput_ = false;
+        handleEverything();
+        if (!pendingInput_)
+            closeWithError(pendingCloseWhy_);
+        return;
+    }
     if (pendingInput_) {
         pendingInput_ = false;
-        parseCommandsInBuffer();
-        processInput();
+        if (socket_)
+            processInput();
+        else
+            parseCommandsInBuffer();
     }
-    if (pendingClose_ && !pendingInput_)
-        closeWithError(pendingCloseWhy_);
 }
 
 void SyncConnection::socketGone(const QString &why)
@@ -266,21 +350,31 @@ void SyncConnection::socketGone(const QString &why)
         pendingInput_ = true;
         return;
     }
-    processInput(); // what the peer sent before it went
+    handleEverything(); // what the peer sent before it went
+    if (pausedHere()) {
+        pendingClose_ = true; // a receiver paused the sync: the rest and the close after it
+        pendingCloseWhy_ = why;
+        return;
+    }
     if (why.isEmpty())
         protocolLog("handleEvent: Client %ld EOF", clientNo_);
     closeWithError(why);
 }
 
-void SyncConnection::parseCommandsInBuffer()
+bool SyncConnection::parseCommandsInBuffer(qsizetype budget)
 {
     parsing_ = true;
-    qsizetype consumed = 0;
-    while (isOpen_ && consumed < input_.size()) {
-        const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));
+    const qsizetype start = inputAt_;
+    bool whole = true;
+    while (isOpen_ && inputAt_ < input_.size()) {
+        if (inputAt_ - start >= budget) {
+            whole = false;
+            break;
+        }
+        const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(inputAt_));
         if (cut.skipped > 0)
-            logJunk(QByteArrayView(input_).sliced(consumed, cut.skipped));
-        consumed += cut.consumed;
+            logJunk(QByteArrayView(input_).sliced(inputAt_, cut.skipped));
+        inputAt_ = std::min(inputAt_ + cut.consumed, input_.size());
         if (cut.kind == CutBlock::NeedMore)
             break;
         if (cut.kind == CutBlock::TooLong) {
@@ -299,18 +393,24 @@ void SyncConnection::parseCommandsInBuffer()
             break;
         }
     }
-    input_.remove(0, std::min(consumed, input_.size()));
+    // What was handled goes once it is as much as what waits: the bytes
+    // moved stay in proportion to the bytes handled.
+    if (stage_ == Stage::Closed || inputAt_ >= input_.size() - inputAt_)
+        compactInput();
     parsing_ = false;
-    if (stage_ == Stage::Closed)
+    if (stage_ == Stage::Closed) {
         input_.clear();
-    if (heldAnswers_.empty())
-        return;
-    // With a journal on the disk the answers of several reads wait for one
-    // flush together; without one there is nothing to wait for.
-    if (station_.hasReceiveJournal())
-        station_.answerWhenDurable(this);
-    else
-        releaseAnswers();
+        inputAt_ = 0;
+    }
+    if (!heldAnswers_.empty()) {
+        // With a journal on the disk the answers of several reads wait for
+        // one flush together; without one there is nothing to wait for.
+        if (station_.hasReceiveJournal())
+            station_.answerWhenDurable(this);
+        else
+            releaseAnswers();
+    }
+    return whole;
 }
 
 void SyncConnection::releaseAnswers()
@@ -422,7 +522,8 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         acceptedAt_ = station_.now();
         stage_ = Stage::Accepted;
         if (socket_)
-            socket_->setReadBufferSize(kSyncReadMax);
+            socket_->setReadBufferSize(kProvenReadMax);
+        ChangedRecords::peerAccepted();
         station_.peerProven(*this);
         answer(h, BJ_CLIENT_STATUS + BJ_AKN,
                makeStatusData(station_, status->challenge, serverProof(station_, ownChallenge_, peerChallenge_)),
@@ -445,6 +546,9 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
     statusOk_ = true;
     acceptedAt_ = station_.now();
     stage_ = Stage::Accepted;
+    if (socket_)
+        socket_->setReadBufferSize(kProvenReadMax);
+    ChangedRecords::peerAccepted();
     clientStatus(station_.preferences(), clientName_, clientNo_, 2);
     return true;
 }
@@ -589,8 +693,13 @@ void SyncConnection::processOutput()
     if (!socket_ || !isOpen_ || station_.outputHeld())
         return;
     while (!output_.isEmpty()) {
-        const qint64 room = kWriteWindow - socket_->bytesToWrite();
-        if (room <= 0) {
+        // The socket gets more once it has sent half of what it holds, and
+        // then in one big piece: it hands the system one piece per turn of
+        // the event loop, and pieces as small as the system took last time
+        // would keep every later turn to that size.
+        const qint64 queued = socket_->bytesToWrite();
+        const qint64 room = kWriteWindow - queued;
+        if (queued > kWriteWindow / 2) {
             hasSpaceAvailable_ = false;
             noSpaceMsec_ = qint64(msTimer());
             if (g.debug)

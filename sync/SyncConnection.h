@@ -2,8 +2,9 @@
 // One TCP connection between two stations of the firm, on either side: the
 // server makes one for every accepted socket, a client one for its
 // connection to the server (ClSyncServer). It owns the socket and two
-// buffers of at most 5,000,000 bytes, queues outgoing blocks, reads at
-// most 100,000 bytes at a time, cuts the input into blocks (cutBlock),
+// buffers of at most 5,000,000 bytes, queues outgoing blocks, reads what a
+// proven peer sends as it comes and handles it a share per turn of the
+// event loop, cuts the input into blocks (cutBlock),
 // opens their sealed payloads, runs the status handshake itself
 // (SyncStatus.h), answers pings, and hands data blocks and answers of an
 // accepted peer to the station's dispatcher, whose result it sends back as
@@ -81,7 +82,8 @@ public:
     QString peerAddress() const;
     // The peer's host address alone, as text (empty without a socket).
     QString peerHost() const;
-    qsizetype inputBuffered() const { return input_.size(); }
+    // Bytes read from the peer that wait to be handled.
+    qsizetype inputBuffered() const { return input_.size() - inputAt_; }
     quint64 openedMs() const { return openedMs_; }
     // The peer has sent at least one byte on this connection.
     bool heardFrom() const { return heardFrom_; }
@@ -89,6 +91,14 @@ public:
     // status block is a few hundred bytes, so a stranger cannot make the
     // station hold megabytes for it.
     static constexpr qsizetype kUnprovenInputMax = 16 * 1024;
+    // A proven peer's bytes are taken off its socket as they come, up to
+    // this much per turn of the event loop, into the connection's input
+    // (at most kSyncBufferMax), while each turn handles at most
+    // kHandledPerTurn of them: the peer's sending is not held back while
+    // the station works through a big batch, and the other connections and
+    // timers get their turn in between.
+    static constexpr qsizetype kProvenReadMax = 1000000;
+    static constexpr qsizetype kHandledPerTurn = 16 * 1024;
     // Junk bytes logged one by one per minute, over all connections; the
     // rest of a minute goes into one line with its count (flushJunkLog,
     // from the station's timer, once the minute is over).
@@ -114,12 +124,23 @@ private:
     void deriveSessionKeys();
     bool pausedHere() const;
     void processInput();
+    // Takes what the socket holds into the input, as far as the connection
+    // may hold it; false when that closed the connection.
+    bool takeFromSocket();
+    // What was read and not yet handled goes on in the next turn.
+    void handleRestSoon();
+    // The peer went: everything it sent is handled now.
+    void handleEverything();
+    // Lets go of the handled bytes at the input's front.
+    void compactInput();
     // The most input this connection may hold now.
     qsizetype inputLimit() const;
     // More came than the connection may hold: it is closed.
     void inputFull();
     void processOutput();
-    void parseCommandsInBuffer();
+    // Handles the whole blocks of the input, or about `budget` bytes of
+    // them (at least one block); false when the budget left blocks behind.
+    bool parseCommandsInBuffer(qsizetype budget = kSyncBufferMax);
     // Handles one whole block; false when the connection closed.
     bool handleBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     bool handleSessionBlock(const SyncBlockHeader &header, QByteArrayView sealed);
@@ -141,6 +162,7 @@ private:
     bool heardFrom_ = false;
     bool helloSeen_ = false;
     bool vouched_ = false;
+    bool restQueued_ = false;
     qint64 noSpaceMsec_ = 0;
     quint64 openedMs_ = 0;
     Seconds1904 acceptedAt_ = 0;
@@ -148,6 +170,7 @@ private:
     QString peerHost_;
     quint16 peerPort_ = 0;
     QByteArray input_, output_;
+    qsizetype inputAt_ = 0; // input_ before this was handled
     std::vector<SyncBlockHeader> heldAnswers_; // the answer's code in `bef`
 
     QString clientName_;

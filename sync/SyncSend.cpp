@@ -6,6 +6,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/time/TimeBase.h"
 #include "documents/FakturDicView.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
@@ -13,6 +14,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace orv {
@@ -90,14 +92,25 @@ ResendClock resendClock(ClSyncServer &station, const SyncConnection &c, qint64 s
 // after its own send and, before the first retry, after the last traffic
 // with the partner. A send made on an earlier connection goes again at
 // once: its answer is lost.
+Seconds1904 resendReference(const Dict &send, const ResendClock &clock)
+{
+    Seconds1904 reference = dicLongLong(send, kSyncTime);
+    if (clock.last > reference && dicLong(send, kSyncTry) == 0)
+        reference = clock.last;
+    return reference;
+}
+
 bool resendDue(const Dict &send, const ResendClock &clock)
 {
     if (dicLongLong(send, kSyncTime) < clock.acceptedAt)
         return true;
-    Seconds1904 reference = dicLongLong(send, kSyncTime);
-    if (clock.last > reference && dicLong(send, kSyncTry) == 0)
-        reference = clock.last;
-    return clock.now > reference + clock.secNextSync;
+    return clock.now > resendReference(send, clock) + clock.secNextSync;
+}
+
+// The first time resendDue holds for the send on this connection.
+Seconds1904 resendFrom(const Dict &send, const ResendClock &clock)
+{
+    return resendReference(send, clock) + clock.secNextSync + 1;
 }
 
 // The journal's header of a record this station sends (its send time
@@ -122,6 +135,8 @@ bool passOver(ClSyncServer &station)
                         [](const SyncConnection *c) { return usable(*c); });
 }
 
+qint64 resendSeconds(const ClSyncServer &station) { return secNextSync(station); }
+
 bool sendDue(ClSyncServer &station, const Dict &record)
 {
     ++station.syncPassAsked;
@@ -134,12 +149,21 @@ bool sendDue(ClSyncServer &station, const Dict &record)
         return true;
     const Array sends = dicObject(record, synckey::kSyncArray).toArray();
     const qint64 secNext = secNextSync(station);
+    // The first time it can be due on the accepted connections; it does not
+    // rest when it would be due on one whose output is full now.
+    bool rests = true;
+    Seconds1904 restUntil = std::numeric_limits<Seconds1904>::max();
     for (const SyncConnection *c : station.connections()) {
-        if (!usable(*c))
+        if (!c->isOpen() || !c->statusOk())
             continue;
+        const bool now = usable(*c);
         const qint64 no = c->clientNo();
-        if (no >= 0 && changeSet.contains(quint64(no)))
-            return true;
+        if (no >= 0 && changeSet.contains(quint64(no))) {
+            if (now)
+                return true;
+            rests = false;
+            continue;
+        }
         // The clock only for a station with a send waiting (most records ask none).
         std::optional<ResendClock> clock;
         for (const Value &v : sends.items()) {
@@ -148,10 +172,17 @@ bool sendDue(ClSyncServer &station, const Dict &record)
                 continue;
             if (!clock)
                 clock = resendClock(station, *c, secNext);
-            if (resendDue(send, *clock))
-                return true;
+            if (resendDue(send, *clock)) {
+                if (now)
+                    return true;
+                rests = false;
+            } else {
+                restUntil = std::min(restUntil, resendFrom(send, *clock));
+            }
         }
     }
+    if (rests)
+        ChangedRecords::rest(record, restUntil);
     return false;
 }
 

@@ -33,8 +33,13 @@ bool passOver(ClSyncServer &station);
 
 // True when sendRecord would send the record on a connection now (or has
 // a sync mark of it to clear); changes nothing but the pass's count of
-// records asked.
+// records asked, and a record that cannot be due before a later time (its
+// sends wait for their answers, its stations are not connected) rests in
+// its list of changed records until then (ChangedRecords.h).
 bool sendDue(ClSyncServer &station, const Dict &record);
+
+// "SecNextSync": the seconds an unanswered send waits before it goes again.
+qint64 resendSeconds(const ClSyncServer &station);
 
 // The record's "ChangeTime" as the header of its block carries it.
 quint32 headerChangeTime(const Dict &record);

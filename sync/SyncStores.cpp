@@ -331,7 +331,7 @@ qint64 sendAllStores(ClSyncServer &station)
     const quint64 t0 = msTimer();
     const std::vector<SyncList> &lists = currentLists();
     // The records marked since the last pass join the lists of their stores.
-    ChangedRecords::beginPass();
+    const ChangedRecords::Pass pass(station.now(), resendSeconds(station));
     std::vector<ChangedRecords *> changed{&changedBookingRecords(false), &changedBookingRecords(true),
                                           &changedFakturRecords()};
     for (const SyncList &l : lists)

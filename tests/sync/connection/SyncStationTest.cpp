@@ -12,12 +12,14 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <memory>
+#include <thread>
 
 using namespace orv;
 using namespace orv::test;
@@ -629,4 +631,63 @@ TEST_F(SyncStationTest, AClientClosedAtTheDeadlineNamesItsServer)
         all.contains(QStringLiteral("SyncClient: die Anmeldung beim Server 127.0.0.1:%1").arg(silent.serverPort())))
         << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("SyncServer:"))) << all.toStdString();
+}
+
+// A big batch from a proven peer to a receiver slower than the peer: the
+// receiver takes the peer's bytes off the socket while it works through
+// them, so that the peer's send is not held back by the time each record
+// takes. Either way: when the receiver handles the middle block, it has
+// read the whole batch, and its input never held more than its bound.
+TEST_F(SyncStationTest, AProvenPeersBatchIsReadWhileItIsWorkedThrough)
+{
+    struct Sampling final : SyncDispatcher {
+        int receiveSyncAll(SyncConnection &c, const SyncBlockHeader &h, const Dict &) override
+        {
+            if (isAnswerBef(h.bef))
+                return SyncNoAnswer;
+            handled += kSyncHeaderSize + qint64(h.len);
+            readAt.push_back(handled + c.inputBuffered());
+            maxBuffered = std::max<qint64>(maxBuffered, c.inputBuffered());
+            // A receiver slower than its peer: each record takes a while.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            return SyncApplied;
+        }
+        int replayRecord(ClSyncServer &, qint64, const SyncBlockHeader &, const Dict &) override { return SyncApplied; }
+        qint64 handled = 0;
+        qint64 maxBuffered = 0;
+        std::vector<qint64> readAt; // the batch's bytes read by the receiver as it handled each block
+    };
+    Dict rec = Dict::make();
+    setDicStr(rec, QStringLiteral("Bemerk1"), QString(1000, u'x'));
+    const QByteArray plain = encodeArchive(Value(rec));
+    constexpr int kBlocks = 4000; // about 4 MB, as much as a sender queues
+
+    for (const bool fromClient : {true, false}) {
+        SCOPED_TRACE(fromClient ? "from the client" : "from the server");
+        TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+        client.aimAt(port);
+        client.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
+        TestStation &receiver = fromClient ? server : client;
+        SyncConnection *sender = (fromClient ? client : server).station.connections().front();
+        Sampling sampling;
+        receiver.station.setDispatcher(&sampling);
+        qint64 sent = 0;
+        for (int i = 0; i < kBlocks; ++i) {
+            const qint64 before = sender->station().syncPassBytes;
+            ASSERT_EQ(sender->sendBlock(0x30200, quint32(0x01000000 + i), 5, 6, 7, plain, QString()), 0) << i;
+            sent += kSyncHeaderSize + sender->station().syncPassBytes - before;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return sampling.readAt.size() == size_t(kBlocks); }, 60000))
+            << sampling.readAt.size() << " blocks arrived";
+        EXPECT_EQ(sampling.handled, sent);
+        EXPECT_EQ(sampling.readAt[kBlocks / 2], sent)
+            << "at the middle block the receiver had read " << sampling.readAt[kBlocks / 2] << " of " << sent
+            << " bytes";
+        EXPECT_LE(sampling.maxBuffered, kSyncBufferMax);
+        EXPECT_EQ(receiver.station.connectedCount(), 1);
+        receiver.station.setDispatcher(&receiver.dispatcher);
+        client.station.stopConnection();
+        ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    }
 }

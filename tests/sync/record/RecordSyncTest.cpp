@@ -638,7 +638,8 @@ TEST_F(RecordSyncTest, TheSenderFollowsEveryWayARecordIsMarkedAndLooksAtNothingE
 
 // A pass asks the listed records whether they are due only until it has
 // sent its share: deleted ones first, then the others in the store's order,
-// the later stores not at all; the rest wait for the next pass.
+// the later stores not at all; the rest wait for the next pass. A record
+// found waiting for its answers is asked again only once it could be due.
 TEST_F(RecordSyncTest, APassAsksTheListedRecordsOnlyAsFarAsItsShareReaches)
 {
     WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
@@ -668,6 +669,13 @@ TEST_F(RecordSyncTest, APassAsksTheListedRecordsOnlyAsFarAsItsShareReaches)
     EXPECT_EQ(server.pass(), 5);
     EXPECT_EQ(server.station.syncPassAsked, 10);
     EXPECT_EQ(sentOnes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 20}));
+    // Sends found waiting are not asked again before they could be due: a
+    // pass asks the last pass's sends and the records it sends, not every
+    // record that waits for its answer.
+    for (int pass = 3; pass <= 4; ++pass) {
+        EXPECT_EQ(server.pass(), 5) << pass;
+        EXPECT_EQ(server.station.syncPassAsked, 10) << pass;
+    }
     g.syncChunk = 1000;
     ASSERT_TRUE(settle({&server, &client}, [&] {
         const WorldScope in(client.world);

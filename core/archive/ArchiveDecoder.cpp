@@ -18,14 +18,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
-#include <deque>
-#include <memory>
-#include <optional>
 #include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -1079,12 +1078,11 @@ class UndecodedArchive final : public UndecodedSource {
 public:
     explicit UndecodedArchive(qint64 archiveSize) : archiveSize_(archiveSize) {}
 
-    UndecodedItems *part(const quint8 *at, quint32 size, quint32 count, int depth)
+    UndecodedItems part(const quint8 *at, quint32 size, quint32 count, int depth)
     {
         char *copy = room(size);
         std::memcpy(copy, at, size);
-        parts_.push_back(UndecodedItems{this, copy, size, count, quint8(depth)});
-        return &parts_.back();
+        return UndecodedItems{copy, size, count, quint8(depth)};
     }
 
     QList<Value> items(const UndecodedItems &part) override
@@ -1143,7 +1141,6 @@ private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     char *chunkAt_ = nullptr;
     size_t chunkLeft_ = 0;
-    std::deque<UndecodedItems> parts_; // never move: the arrays point at them
 };
 
 Value Decoder::readUndecoded(int depth)
@@ -1166,7 +1163,8 @@ Value Decoder::readUndecoded(int depth)
         p_ = at; // too large to be told in a part: read as any array
         return readValue(depth);
     }
-    return Value(Array::fromUndecoded(undecodedSource_->part(at, quint32(size), quint32(count), depth)));
+    return Value(
+        Array::fromUndecoded(undecodedSource_, undecodedSource_->part(at, quint32(size), quint32(count), depth)));
 }
 
 QList<Value> Decoder::itemsOf(const UndecodedItems &part, qint64 total)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -78,7 +79,12 @@ size_t shortBytesHash(std::string_view b)
         h = (h ^ w) * kMul;
         h ^= h >> 29;
     }
-    return size_t(h ^ (h >> 32));
+    // The high half mixed into the low bits once more: texts that differ
+    // only in a short end after a common start of eight bytes or more (a
+    // street and its number, a name with a suffix) would otherwise crowd
+    // into a few of the slots the low bits choose.
+    h = (h ^ (h >> 32)) * kMul;
+    return size_t(h ^ (h >> 29));
 }
 
 // Whether the n bytes at a and at b are equal, both readable for n bytes:
@@ -345,8 +351,14 @@ private:
     // texts of each hash slot are shared by the next equal one, so that two
     // frequent texts of one slot do not take turns. Bounded, unlike the
     // keys: a text read once costs a place, never a growing table.
-    // Only archives of many records pay for the table.
-    static constexpr size_t kTextSlots = 4096;
+    // Only archives of many records pay for the table, and its size grows
+    // with the bytes read (a slot for each 2 KiB): a large firm's documents
+    // name thousands of customers in turn, and a table too small for them
+    // lets each name go before it comes again, every document then holding
+    // a copy of its own.
+    static constexpr size_t kMinTextSlots = 4096;
+    static constexpr size_t kMaxTextSlots = 16384;
+    static constexpr size_t kBytesPerTextSlot = 2048;
     static constexpr qint64 kSharingArchive = 256 * 1024;
     // A text's first bytes are kept beside its hash, so that most texts
     // are told without a read elsewhere; the rest of a longer one are those
@@ -373,7 +385,7 @@ private:
         TextPlace place[2];
         quint8 older = 0; // the place the next new text takes
     };
-    std::vector<TextSlot> texts_;
+    std::vector<TextSlot> texts_; // a power of two of slots, made when first needed
 
     void fail(const QString &msg)
     {
@@ -541,9 +553,10 @@ private:
         if (total_ < kSharingArchive)
             return fromUtf8(bytes).value_or(QString());
         if (texts_.empty())
-            texts_.resize(kTextSlots);
+            texts_.resize(
+                std::clamp(std::bit_ceil(size_t(end_ - begin_) / kBytesPerTextSlot), kMinTextSlots, kMaxTextSlots));
         const size_t hash = shortBytesHash(bytes);
-        TextSlot &slot = texts_[hash & (kTextSlots - 1)];
+        TextSlot &slot = texts_[hash & (texts_.size() - 1)];
         for (quint8 i = 0; i < 2; ++i)
             if (slot.place[i].holds(hash, bytes)) {
                 slot.older = quint8(1 - i);

@@ -355,11 +355,11 @@ private:
     // comes the second time in a row of its slot (the first time only its
     // hash is noted), so that the many texts read once (numbers, mail
     // addresses) neither put out the ones that repeat nor have their
-    // places written. Only archives of many records
-    // pay for the table, and its size grows with the bytes read (a slot for
-    // each 2 KiB): a large firm's documents name thousands of customers in
-    // turn, and a table too small for them lets each name go before it
-    // comes again, every document then holding a copy of its own.
+    // places written. Only archives of many records pay for the table, and
+    // its size grows with the bytes read (a slot for each 2 KiB): a large
+    // firm's documents name thousands of customers in turn, and a table too
+    // small for them lets each name go before it comes again, every
+    // document then holding a copy of its own.
     static constexpr size_t kMinTextSlots = 4096;
     static constexpr size_t kMaxTextSlots = 16384;
     static constexpr size_t kBytesPerTextSlot = 2048;

@@ -15,17 +15,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
-#include <deque>
-#include <memory>
-#include <optional>
 #include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -79,7 +79,12 @@ size_t shortBytesHash(std::string_view b)
         h = (h ^ w) * kMul;
         h ^= h >> 29;
     }
-    return size_t(h ^ (h >> 32));
+    // The high half mixed into the low bits once more: texts that differ
+    // only in a short end after a common start of eight bytes or more (a
+    // street and its number, a name with a suffix) would otherwise crowd
+    // into a few of the slots the low bits choose.
+    h = (h ^ (h >> 32)) * kMul;
+    return size_t(h ^ (h >> 29));
 }
 
 // Whether the n bytes at a and at b are equal, both readable for n bytes:
@@ -343,11 +348,21 @@ private:
     }
     // Many records repeat short texts as values too (a country, a
     // salutation, an article's name in every document line): the last two
-    // texts of each hash slot are shared by the next equal one, so that two
-    // frequent texts of one slot do not take turns. Bounded, unlike the
-    // keys: a text read once costs a place, never a growing table.
-    // Only archives of many records pay for the table.
-    static constexpr size_t kTextSlots = 4096;
+    // texts kept in each hash slot are shared by the next equal one, so
+    // that two frequent texts of one slot do not take turns. Bounded, unlike
+    // the keys: a text read once costs at most a place, never a growing
+    // table. Once both places of a slot are taken, a text is kept when it
+    // comes the second time in a row of its slot (the first time only its
+    // hash is noted), so that the many texts read once (numbers, mail
+    // addresses) neither put out the ones that repeat nor have their
+    // places written. Only archives of many records pay for the table, and
+    // its size grows with the bytes read (a slot for each 2 KiB): a large
+    // firm's documents name thousands of customers in turn, and a table too
+    // small for them lets each name go before it comes again, every
+    // document then holding a copy of its own.
+    static constexpr size_t kMinTextSlots = 4096;
+    static constexpr size_t kMaxTextSlots = 16384;
+    static constexpr size_t kBytesPerTextSlot = 2048;
     static constexpr qint64 kSharingArchive = 256 * 1024;
     // A text's first bytes are kept beside its hash, so that most texts
     // are told without a read elsewhere; the rest of a longer one are those
@@ -355,14 +370,13 @@ private:
     // where all before them were equal.
     static constexpr size_t kTextHead = 20;
     struct TextPlace {
-        size_t hash = 0; // told first: a different text is passed without reading its bytes
         const char *utf8 = nullptr;
         quint32 size = 0;
         char head[kTextHead] = {};
         QString text;
-        bool holds(size_t h, std::string_view bytes) const
+        bool holds(std::string_view bytes) const
         {
-            if (hash != h || size != bytes.size())
+            if (size != bytes.size())
                 return false;
             const size_t inHead = std::min(bytes.size(), kTextHead);
             return equalShortBytes(head, bytes.data(), inHead) &&
@@ -370,11 +384,17 @@ private:
                     equalShortBytes(utf8 + inHead, bytes.data() + inHead, bytes.size() - inHead));
         }
     };
+    // A slot's hashes (their high half) lie apart from its places, in a
+    // table small enough to stay in the cache: a different text is passed,
+    // and a text seen once is noted, without a read of a place.
     struct TextSlot {
-        TextPlace place[2];
-        quint8 older = 0; // the place the next new text takes
+        quint32 hash[2] = {}; // of the texts in the slot's two places
+        quint32 seen = 0;     // of the last text seen here and not kept
+        quint8 older = 0;     // the place the next kept text takes
+        quint8 taken = 0;     // places taken so far, up to both
     };
-    std::vector<TextSlot> texts_;
+    std::vector<TextSlot> textSlots_;   // a power of two of them, made when first needed
+    std::vector<TextPlace> textPlaces_; // two for each slot
 
     void fail(const QString &msg)
     {
@@ -541,24 +561,38 @@ private:
             return QString();
         if (total_ < kSharingArchive)
             return fromUtf8(bytes).value_or(QString());
-        if (texts_.empty())
-            texts_.resize(kTextSlots);
+        if (textSlots_.empty()) {
+            textSlots_.resize(
+                std::clamp(std::bit_ceil(size_t(end_ - begin_) / kBytesPerTextSlot), kMinTextSlots, kMaxTextSlots));
+            textPlaces_.resize(2 * textSlots_.size());
+        }
         const size_t hash = shortBytesHash(bytes);
-        TextSlot &slot = texts_[hash & (kTextSlots - 1)];
+        const size_t at = hash & (textSlots_.size() - 1);
+        const auto tag = quint32(hash >> 32); // bits apart from those that chose the slot
+        TextSlot &slot = textSlots_[at];
+        TextPlace *const places = &textPlaces_[2 * at];
         for (quint8 i = 0; i < 2; ++i)
-            if (slot.place[i].holds(hash, bytes)) {
+            if (slot.hash[i] == tag && places[i].holds(bytes)) {
                 slot.older = quint8(1 - i);
-                return slot.place[i].text;
+                return places[i].text;
             }
+        if (slot.taken == 2 && slot.seen != tag) { // its first time here: noted, not kept
+            std::optional<QString> text = fromUtf8(bytes);
+            if (text)
+                slot.seen = tag;
+            return text.value_or(QString());
+        }
         // The text whose place this one takes is let go below: its count,
         // most likely out of the cache by now, is fetched while this one is made.
-        __builtin_prefetch(slot.place[slot.older].text.data_ptr().d_ptr(), 1);
+        TextPlace &place = places[slot.older];
+        __builtin_prefetch(place.text.data_ptr().d_ptr(), 1);
         std::optional<QString> text = fromUtf8(bytes);
         if (!text)
             return QString();
-        TextPlace &place = slot.place[slot.older];
+        slot.hash[slot.older] = tag;
+        slot.seen = 0;
+        slot.taken = quint8(std::min(slot.taken + 1, 2));
         slot.older = quint8(1 - slot.older);
-        place.hash = hash;
         place.utf8 = bytes.data();
         place.size = quint32(bytes.size());
         std::memcpy(place.head, bytes.data(), std::min(bytes.size(), kTextHead));
@@ -1079,12 +1113,11 @@ class UndecodedArchive final : public UndecodedSource {
 public:
     explicit UndecodedArchive(qint64 archiveSize) : archiveSize_(archiveSize) {}
 
-    UndecodedItems *part(const quint8 *at, quint32 size, quint32 count, int depth)
+    UndecodedItems part(const quint8 *at, quint32 size, quint32 count, int depth)
     {
         char *copy = room(size);
         std::memcpy(copy, at, size);
-        parts_.push_back(UndecodedItems{this, copy, size, count, quint8(depth)});
-        return &parts_.back();
+        return UndecodedItems{copy, size, count, quint8(depth)};
     }
 
     QList<Value> items(const UndecodedItems &part) override
@@ -1143,7 +1176,6 @@ private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     char *chunkAt_ = nullptr;
     size_t chunkLeft_ = 0;
-    std::deque<UndecodedItems> parts_; // never move: the arrays point at them
 };
 
 Value Decoder::readUndecoded(int depth)
@@ -1166,7 +1198,8 @@ Value Decoder::readUndecoded(int depth)
         p_ = at; // too large to be told in a part: read as any array
         return readValue(depth);
     }
-    return Value(Array::fromUndecoded(undecodedSource_->part(at, quint32(size), quint32(count), depth)));
+    return Value(
+        Array::fromUndecoded(undecodedSource_, undecodedSource_->part(at, quint32(size), quint32(count), depth)));
 }
 
 QList<Value> Decoder::itemsOf(const UndecodedItems &part, qint64 total)

@@ -719,11 +719,10 @@ Array Array::make()
     return a;
 }
 
-Array Array::fromUndecoded(UndecodedItems *part)
+Array Array::fromUndecoded(UndecodedSource *source, const UndecodedItems &part)
 {
     Array a = make();
-    part->source->retain();
-    a.d_->undecoded = part;
+    a.d_->leaveUndecoded(source, part);
     return a;
 }
 
@@ -732,14 +731,17 @@ void ArrayData::decodeItems()
     // Building what the array held all along is no change: the containers
     // it makes are not counted (a window's next pass sees no change).
     const UncountedMutations built;
-    UndecodedItems *part = std::exchange(undecoded, nullptr);
-    list = part->source->items(*part);
-    part->source->release();
+    // The part shares its room with the list: the items are made before
+    // the list takes it.
+    QList<Value> items = source->items(part);
+    UndecodedSource *const from = std::exchange(source, nullptr);
+    new (&list) QList<Value>(std::move(items));
+    from->release();
     ++builds;
     builtIdentities[builds & (kJournalSize - 1)] = this;
 }
 
-const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
+const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded() : nullptr; }
 
 bool Array::mayHold(const QString &text) const { return !undecoded() || mayHoldUtf8(text.toUtf8()); }
 
@@ -758,15 +760,35 @@ Value Array::itemValue(qsizetype i, const QString &key) const
     if (const UndecodedItems *part = undecoded()) {
         if (i < 0 || i >= qsizetype(part->count))
             return Value();
-        return part->source->itemValue(*part, quint32(i), key);
+        return d_->source->itemValue(*part, quint32(i), key);
     }
     return at(i).toDict().value(key);
 }
 
+namespace {
+
+// The source of an unbuilt array's items, held while its items are read
+// from their bytes: a test that builds the array lets go of the array's
+// hold on it, which may be the last one.
+class SourceHold {
+public:
+    explicit SourceHold(UndecodedSource *source) : source_(source) { source_->retain(); }
+    ~SourceHold() { source_->release(); }
+    SourceHold(const SourceHold &) = delete;
+    SourceHold &operator=(const SourceHold &) = delete;
+    UndecodedSource *operator->() const { return source_; }
+
+private:
+    UndecodedSource *source_;
+};
+
+} // namespace
+
 bool Array::anyItemValues(const SearchedKeys &keys, const std::function<bool(const Value *const *found)> &test) const
 {
+    // The part by value: its room becomes the list should a test build this array.
     if (const UndecodedItems *part = undecoded())
-        return part->source->anyItemValues(*part, keys, test);
+        return SourceHold(d_->source)->anyItemValues(UndecodedItems(*part), keys, test);
     Q_ASSERT(keys.size() <= SearchedKeys::kMaxKeys);
     std::array<const Value *, SearchedKeys::kMaxKeys> found;
     for (const Value &item : items())
@@ -780,8 +802,8 @@ bool Array::anyItemValues(const SearchedKeys &keys, const std::function<bool(con
 
 bool Array::anyItemTexts(const SearchedKeys &keys, const std::function<bool(const ItemText *found)> &test) const
 {
-    if (const UndecodedItems *part = undecoded())
-        return part->source->anyItemTexts(*part, keys, test);
+    if (const UndecodedItems *part = undecoded()) // as in anyItemValues
+        return SourceHold(d_->source)->anyItemTexts(UndecodedItems(*part), keys, test);
     const qsizetype n = keys.size();
     return anyItemValues(keys, [&test, n](const Value *const *values) {
         std::array<ItemText, SearchedKeys::kMaxKeys> found;
@@ -805,7 +827,7 @@ qsizetype Array::count() const
 {
     if (!d_)
         return 0;
-    return d_->undecoded ? qsizetype(d_->undecoded->count) : d_->list.size();
+    return d_->source ? qsizetype(d_->part.count) : d_->list.size();
 }
 
 Value Array::at(qsizetype i) const
@@ -875,8 +897,8 @@ void Array::clear() const
     counted(d_);
     if (!d_)
         return;
-    if (d_->undecoded) { // nothing built yet: the bytes are let go unread
-        std::exchange(d_->undecoded, nullptr)->source->release();
+    if (d_->source) { // nothing built yet: the bytes are let go unread
+        d_->dropUndecoded();
         return;
     }
     QList<Value> &list = d_->list;
@@ -938,7 +960,7 @@ HeldContainer::HeldContainer(const Dict &d) noexcept : bits_(reinterpret_cast<qu
 HeldContainer::HeldContainer(const Array &a) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(a.d_)))
 {
     if (bits_)
-        bits_ |= kArrayBit | (a.d_->undecoded ? kUndecodedBit : 0);
+        bits_ |= kArrayBit | (a.d_->source ? kUndecodedBit : 0);
 }
 
 HeldContainer::HeldContainer(const HeldContainer &other) noexcept : bits_(other.bits_) { retain(); }
@@ -977,7 +999,7 @@ quint64 HeldContainer::lastChange() const
         const auto *a = static_cast<const ArrayData *>(identity());
         // Held before its items were built: the items, none of them held,
         // may have changed since without a change of the array.
-        if ((bits_ & kUndecodedBit) && !a->undecoded)
+        if ((bits_ & kUndecodedBit) && !a->source)
             return mutations + 1;
         return widenedChange(a->lastChange);
     }

@@ -19,6 +19,7 @@ class DictEntries;
 struct DictData;
 struct ArrayData;
 struct UndecodedItems;
+class UndecodedSource;
 struct ItemText;
 struct IndexSetData;
 class SearchedKeys;
@@ -127,9 +128,9 @@ public:
     // A new array holding the same elements (the elements themselves stay
     // shared); takes no time until one of the two changes.
     Array copy() const;
-    // An array of items still undecoded in `part` (a reader's, see
-    // UndecodedItems.h): built when first asked for, except their count.
-    static Array fromUndecoded(UndecodedItems *part);
+    // An array of items still undecoded in `part` of `source` (a reader's,
+    // see UndecodedItems.h): built when first asked for, except their count.
+    static Array fromUndecoded(UndecodedSource *source, const UndecodedItems &part);
     // Its part while its items are not built, else null: for the writer,
     // which writes such an array's bytes back as they were read.
     const UndecodedItems *undecoded() const;

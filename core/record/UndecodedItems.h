@@ -29,9 +29,10 @@ struct ItemText {
 };
 
 // One array's part of its source: where its bytes lie, as one archive
-// item (its head included), and what the reader found in them.
+// item (its head included), and what the reader found in them. Kept in
+// the array itself, in the room its list takes once built (see ArrayData),
+// so that an array left undecoded costs no allocation beside its bytes.
 struct UndecodedItems {
-    UndecodedSource *source = nullptr;
     const char *at = nullptr;
     quint32 size = 0;   // bytes of the whole item
     quint32 count = 0;  // its items

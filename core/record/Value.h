@@ -372,32 +372,57 @@ static_assert(sizeof(DictEntries::Entry) == 16 && alignof(DictEntries::Entry) <=
 
 // Taken from slabs of many, as the headers of dictionaries are (see
 // Containers.cpp): a large firm's records hold most of a million arrays.
+// An array whose items are not yet built from the bytes they were read
+// from (see UndecodedItems.h) keeps where those bytes lie in the room of
+// its list, which holds nothing until then: most of the arrays of a large
+// firm stay unbuilt, and each would otherwise take an allocation more.
 struct ArrayData {
     std::atomic<qint32> refs{1};
     quint32 lastChange = 0; // the low half of Array::lastChange, as DictData's
-    QList<Value> list;
-    // Items not yet built from the bytes they were read from (see
-    // UndecodedItems.h), or null: then `list` holds them all.
-    UndecodedItems *undecoded = nullptr;
+    union {
+        QList<Value> list;   // the items, while source is null
+        UndecodedItems part; // where the items' bytes lie, while source is set
+    };
+    UndecodedSource *source = nullptr; // of the items not yet built, or null
 
-    ArrayData() = default;
+    ArrayData() : list() {}
     ArrayData(const ArrayData &) = delete;
     ArrayData &operator=(const ArrayData &) = delete;
     ~ArrayData()
     {
-        if (undecoded)
-            undecoded->source->release();
+        if (source)
+            source->release();
+        else
+            list.~QList<Value>();
     }
+    // Items left in `bytes` of `from` (which it keeps) in place of the
+    // empty list of a new array.
+    void leaveUndecoded(UndecodedSource *from, const UndecodedItems &bytes)
+    {
+        list.~QList<Value>();
+        new (&part) UndecodedItems(bytes);
+        from->retain();
+        source = from;
+    }
+    const UndecodedItems *undecoded() const { return source ? &part : nullptr; }
     // Builds the undecoded items: the list then holds them.
     void decode()
     {
-        if (undecoded)
+        if (source)
             decodeItems();
+    }
+    // Lets go of the undecoded items unbuilt: the list then holds none.
+    void dropUndecoded()
+    {
+        UndecodedSource *const from = std::exchange(source, nullptr);
+        new (&list) QList<Value>();
+        from->release();
     }
 
 private:
     void decodeItems();
 };
+static_assert(sizeof(UndecodedItems) <= sizeof(QList<Value>), "an unbuilt array's part fits into its list's room");
 static_assert(sizeof(ArrayData) == 40, "the array of every record's list of lines");
 
 } // namespace orv

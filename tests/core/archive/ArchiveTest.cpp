@@ -11,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 
 using namespace orv;
 
@@ -522,6 +523,71 @@ TEST(Archive, NeighbouringKeysAndTextsOfEveryLengthStayApart)
         const Dict d = a.at(i + 1).toDict();
         EXPECT_EQ(d.keys(), QStringList{written.at(i).first}) << i;
         EXPECT_EQ(d.value(written.at(i).first).toString(), written.at(i).second) << i;
+    }
+}
+
+// Records that name the same short texts in turn (streets with their
+// numbers, the customers of a large firm's documents) keep each text once,
+// not a copy per record, once the archive is large enough for the reader
+// to share texts; each reads back as written, and a record's text changed
+// leaves the others that shared it alone.
+TEST(Archive, TextsRepeatedInTurnAcrossRecordsAreKeptOnce)
+{
+    const QStringList kStreets = {QStringLiteral("Hauptstraße"), QStringLiteral("Bahnhofstraße"),
+                                  QStringLiteral("Gartenstraße"), QStringLiteral("Am Lindenweg")};
+    struct Case {
+        const char *name;
+        QStringList texts;
+        int rounds;
+        qsizetype padding; // bytes beside the records: what makes the archive large
+        int readOnce;      // texts each record holds besides, each read once in the archive
+    };
+    QStringList streets, customers;
+    for (const QString &street : kStreets)
+        for (int n = 1; n <= 200; ++n)
+            streets << QStringLiteral("%1 %2").arg(street).arg(n);
+    for (int n = 0; n < 4000; ++n)
+        customers << QStringLiteral("K-%1").arg(10000 + n);
+    const QList<Case> cases = {{"streets", streets, 4, 300000, 0},
+                               {"customers of a large file", customers, 3, 17 << 20, 0},
+                               {"streets among numbers read once", streets, 4, 300000, 4}};
+    const QString key = QStringLiteral("Strasse");
+    for (const Case &c : cases) {
+        QByteArray items;
+        QCborStreamWriter w(&items);
+        w.startArray(1 + c.texts.size() * c.rounds);
+        w.append(QByteArray(c.padding, '\0'));
+        int number = 0;
+        for (int round = 0; round < c.rounds; ++round)
+            for (const QString &text : c.texts) {
+                w.startMap(1 + c.readOnce);
+                w.append(key);
+                w.append(text);
+                for (int k = 0; k < c.readOnce; ++k) {
+                    w.append(QStringLiteral("Nr%1").arg(k));
+                    w.append(QString::number(++number));
+                }
+                w.endMap();
+            }
+        w.endArray();
+        const std::optional<Value> back = decodeArchive(QByteArray::fromHex("d9d9f7da4f5600008201") + items);
+        ASSERT_TRUE(back) << c.name;
+        const Array records = back->toArray();
+        ASSERT_EQ(records.count(), 1 + c.texts.size() * c.rounds) << c.name;
+        std::set<const QChar *> blocks;
+        for (qsizetype i = 1; i < records.count(); ++i) {
+            const Value text = records.at(i).toDict().value(key);
+            ASSERT_EQ(text.toString(), c.texts.at((i - 1) % c.texts.size())) << c.name << " record " << i;
+            blocks.insert(text.stringView().data());
+        }
+        // Some copies more than texts: the reader's table of texts is bounded.
+        EXPECT_LE(qsizetype(blocks.size()), c.texts.size() + c.texts.size() / 4) << c.name << " " << blocks.size();
+
+        const Dict first = records.at(1).toDict(), again = records.at(1 + c.texts.size()).toDict();
+        ASSERT_EQ(first.value(key).stringView().data(), again.value(key).stringView().data()) << c.name;
+        setDicStr(first, key, dicString(first, key) + QStringLiteral(" a"));
+        EXPECT_EQ(dicString(again, key), c.texts.at(0)) << c.name;
+        EXPECT_EQ(dicString(first, key), c.texts.at(0) + QStringLiteral(" a")) << c.name;
     }
 }
 

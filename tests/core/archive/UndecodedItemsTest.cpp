@@ -459,6 +459,47 @@ TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)
     EXPECT_NE(others.undecoded(), nullptr);
 }
 
+TEST(UndecodedItems, AnArrayBuiltByTheTestOfItsOwnItemsIsReadOnToTheEnd)
+{
+    // The only unbuilt array of its bytes: building it lets go of them but
+    // for the reading under way, in either way of reading.
+    Array written = Array::make();
+    for (int i = 0; i < 3; ++i)
+        written.append(Value(lineOf(i)));
+    Dict root = Dict::make();
+    root.insert(kLinesKey, Value(written));
+    const QByteArray bytes = encodeArchive(Value(root));
+    const SearchedKeys keys({QStringLiteral("Anzahl"), QStringLiteral("Bezeich")});
+    for (const bool texts : {false, true}) {
+        const Array lines = readLazily(bytes).value(kLinesKey).toArray();
+        ASSERT_NE(lines.undecoded(), nullptr);
+        QStringList seen;
+        const auto buildAndNote = [&](qint64 anzahl, const QString &bezeich) {
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(anzahl)
+                        .arg(bezeich)
+                        .arg(lines.at(0).toDict().value(QStringLiteral("Anzahl")).toLongLong());
+            return false;
+        };
+        if (texts)
+            EXPECT_FALSE(lines.anyItemTexts(keys, [&](const ItemText *found) {
+                return buildAndNote(found[0].value->toLongLong(),
+                                    QString::fromUtf8(found[1].utf8, qsizetype(found[1].size)));
+            }));
+        else
+            EXPECT_FALSE(lines.anyItemValues(keys, [&](const Value *const *found) {
+                return buildAndNote(found[0]->toLongLong(), found[1]->toString());
+            }));
+        QStringList expected;
+        for (int i = 0; i < 3; ++i)
+            expected << QStringLiteral("%1 %2 0").arg(100 * i).arg(
+                lineOf(i).value(QStringLiteral("Bezeich")).toString());
+        EXPECT_EQ(seen, expected) << texts;
+        EXPECT_EQ(lines.undecoded(), nullptr);
+        EXPECT_TRUE(lines.at(2).toDict().value(QStringLiteral("Anzahl")).deepEquals(Value(qint64(200))));
+    }
+}
+
 TEST(UndecodedItems, AnArrayNeverReadGoesBackAsTheBytesItWasReadFrom)
 {
     // Lines of unknown length, as another writer may write them: unread,

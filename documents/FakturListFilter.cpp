@@ -11,6 +11,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/SearchedKeys.h"
 #include "core/record/SyncMarks.h"
+#include "core/record/UndecodedItems.h"
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 #include "documents/ClFaktur.h"
@@ -132,10 +133,16 @@ SearchTexts FakturListFilter::searchTexts() const
         if (!lines || lines->kind() != Value::Kind::Array)
             return;
         // Read where they lie, built or still in the bytes the open left
-        // them in: a search builds no document's lines.
-        lines->arrayRef().anyItemValues(lineKeys, [&pass](const Value *const *found) {
-            for (int k = 0; k < 3; ++k)
-                pass(found[k], true);
+        // them in: a search builds no document's lines, and a plain text
+        // still in the bytes is folded from its UTF-8 without a text made
+        // of it (the long descriptions of a firm's lines are most of them).
+        lines->arrayRef().anyItemTexts(lineKeys, [&pass, &sink](const ItemText *found) {
+            for (int k = 0; k < 3; ++k) {
+                if (found[k].utf8)
+                    sink.addUtf8(found[k].utf8, found[k].size);
+                else
+                    pass(found[k].value, true);
+            }
             return false;
         });
     };

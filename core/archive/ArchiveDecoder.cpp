@@ -850,6 +850,45 @@ private:
     // Passes the item at hand, refusing what readValue refuses. Bytes
     // checked before (an undecoded array asked again) pass with
     // `checkTexts` false: their texts are not checked as UTF-8 once more.
+    // An integer, or a text or byte string of one piece, at hand in bytes
+    // checked when the archive was read, passed over by its head alone (a
+    // search over the undecoded arrays of a hundred thousand records passes
+    // millions of them). False, having passed nothing, for anything else
+    // and for a head the bytes left cannot hold: the general way then says
+    // what is wrong.
+    bool passCheckedScalar()
+    {
+        const quint8 first = *p_;
+        const quint8 major = first >> 5;
+        const quint8 info = first & 0x1F;
+        if (major > kCborText || info > 27)
+            return false;
+        qint64 head = 1;
+        quint64 arg = info;
+        if (info >= 24) {
+            const int n = 1 << (info - 24); // 1, 2, 4 or 8 bytes, big-endian
+            if (left() < 1 + n)
+                return false;
+            switch (n) {
+            case 1: arg = p_[1]; break;
+            case 2: arg = qFromBigEndian<quint16>(p_ + 1); break;
+            case 4: arg = qFromBigEndian<quint32>(p_ + 1); break;
+            default: arg = qFromBigEndian<quint64>(p_ + 1); break;
+            }
+            head += n;
+        }
+        if (major == kCborUnsigned || major == kCborNegative) {
+            if (arg > quint64(std::numeric_limits<qint64>::max()))
+                return false;
+            p_ += head;
+            return true;
+        }
+        if (quint64(left() - head) < arg)
+            return false;
+        p_ += head + qint64(arg);
+        return true;
+    }
+
     void checkItem(int depth, bool checkTexts = true)
     {
         if (depth > afmt::kMaxDepth) {
@@ -860,6 +899,8 @@ private:
             failTruncated();
             return;
         }
+        if (!checkTexts && passCheckedScalar())
+            return;
         const quint8 first = *p_;
         std::string joined;
         std::string_view bytes;

@@ -39,6 +39,18 @@ protected:
     }
     void TearDown() override { setMessageSink({}); }
     bool connected(TestStation &a, qint64 n) { return a.station.connectedCount() == n; }
+    // A client logs in once and leaves: its address is then a known one,
+    // whose later connections the server lets into its line.
+    void makeTheClientsAddressKnown()
+    {
+        {
+            TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+            first.aimAt(port);
+            first.station.startConnection();
+            ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    }
     bool said(const QString &fragment) const
     {
         return std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.contains(fragment); });
@@ -354,13 +366,7 @@ TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestarting
     ClSyncServer::PlaceLimits limits;
     limits.known = 40;
     server.station.setPlaceLimits(limits);
-    {
-        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
-        first.aimAt(port);
-        first.station.startConnection();
-        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
-    }
-    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(makeTheClientsAddressKnown());
 
     const QByteArray halfStatus = QByteArray::fromHex("AB744AD6") + QByteArray(16, '\0');
     const struct Case {
@@ -418,13 +424,7 @@ TEST_F(SyncStationTest, JunkFromTheClientsOwnAddressCostsTheServerLittleMemory)
     limits.known = 4;
     limits.inLine = 4;
     server.station.setPlaceLimits(limits);
-    {
-        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
-        first.aimAt(port);
-        first.station.startConnection();
-        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
-    }
-    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(makeTheClientsAddressKnown());
 
     constexpr qint64 kBound = 16 << 20;   // 40 connections at 16 KB each are far below it
     constexpr qint64 kGiveUp = 256 << 20; // the flood stops here: the server was not bounded
@@ -514,13 +514,7 @@ TEST_F(SyncStationTest, ARestartingClientIsInPastTheLineUnderAFloodFromItsOwnAdd
     limits.inLine = 80;
     limits.answerMs = 600000;
     server.station.setPlaceLimits(limits);
-    {
-        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
-        first.aimAt(port);
-        first.station.startConnection();
-        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
-    }
-    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(makeTheClientsAddressKnown());
 
     JunkFlood flood(port, 400, JunkFlood::Mode::Idle);
     const auto pumpFlood = [&](const std::function<bool()> &done, int ms) {
